@@ -1,0 +1,78 @@
+#include "platform/platform.h"
+
+#include <QDir>
+
+namespace dravnel {
+
+namespace {
+std::unique_ptr<Platform>& slot()
+{
+    static std::unique_ptr<Platform> current;
+    return current;
+}
+} // namespace
+
+bool Platform::openUrl(const QUrl&)
+{
+    return false;
+}
+
+QChar Platform::pathSeparator() const
+{
+#ifdef Q_OS_WIN
+    return QLatin1Char('\\');
+#else
+    return QLatin1Char('/');
+#endif
+}
+
+Platform& Platform::instance()
+{
+    auto& current = slot();
+    if (!current)
+        current = makeNativePlatform();
+    return *current;
+}
+
+void Platform::install(std::unique_ptr<Platform> platform)
+{
+    slot() = std::move(platform);
+}
+
+QString cleanFolderName(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    QString cleaned = name;
+    for (QChar& c : cleaned) {
+        if (forbidden.contains(c))
+            c = QLatin1Char('_');
+    }
+    while (!cleaned.isEmpty() && (cleaned.back().isSpace() || cleaned.back() == QLatin1Char('.')))
+        cleaned.chop(1);
+    return cleaned.left(255);
+}
+
+std::optional<QString> applicationDataFolder(const Platform& platform)
+{
+    const auto roaming = platform.roamingAppDataFolder();
+    if (!roaming)
+        return std::nullopt;
+    const QString company = cleanFolderName(platform.companyName());
+    QString product = cleanFolderName(platform.productName());
+    if (product.isEmpty())
+        product = platform.executableBaseName();
+    const QString own = company.isEmpty() ? product : joinLocalPath(company, product);
+    const QString folder = joinLocalPath(*roaming, own);
+    if (folder.size() <= 260)
+        QDir().mkpath(folder);
+    return folder;
+}
+
+QString joinLocalPath(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace dravnel
