@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/file_model.h"
+#include "models/sender_model.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace dravnel {
+
+// Lets the user choose files to share. The desktop program shows the native dialog, the CLI takes
+// its arguments, tests script the answer. An empty list means the user cancelled.
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    virtual void pickFiles(std::function<void(QStringList paths)> done) = 0;
+};
+
+// File operations of both sides. Stateless: every operation reads what it needs afresh.
+class FileMethods {
+public:
+    // --- sending side (file_metadata.cpp) ---
+
+    static void setFilePicker(FilePicker* picker);
+    // Asks the installed picker; without one, answers an empty list.
+    static void pickFiles(std::function<void(QStringList paths)> done);
+    // The model of one local file, or the file system's description of why it cannot be read.
+    static std::variant<FileModel, QString> extractFileData(const QString& path);
+    // Nothing is cached between shares; kept so a finished share has one place to tidy up.
+    static void clearCache();
+
+    // --- receiving side (save_locations.cpp) ---
+
+    // The "Dravnel" folder under the chosen base folder or Downloads, created when needed; the
+    // base folder itself when that fails; nullopt when there is neither a stored folder nor a
+    // Downloads folder.
+    static std::optional<QString> getSaveDirectory();
+    // The local path a file of the sender's `pathOrName` is saved under; never an existing file's.
+    static std::optional<QString> getSavePath(const QString& pathOrName, const SenderModel& sender);
+    // Display names of the sender's files, in order; asks the sender for its paths.
+    static void getFileNames(const SenderModel& sender,
+                             std::function<void(std::optional<QStringList> names)> done);
+    static std::optional<QString> getTextFilePath(const QString& typedName);
+    static bool saveTextFile(const QString& text, const QString& typedName);
+    static void editDirectoryPath(const QString& folder);
+};
+
+} // namespace dravnel
