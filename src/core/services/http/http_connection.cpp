@@ -1,0 +1,396 @@
+#include "services/http/http_connection.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QScopedValueRollback>
+#include <QTcpSocket>
+#include <exception>
+
+namespace dravnel::http {
+
+namespace {
+
+constexpr qint64 kSocketReadBuffer = 64 * 1024;
+
+HttpConnection* connectionOf(llhttp_t* parser) {
+    return static_cast<HttpConnection*>(parser->data);
+}
+
+bool isContentLength(const QByteArray& name) {
+    return name.compare("content-length", Qt::CaseInsensitive) == 0;
+}
+
+QByteArray trimmedBlanks(const QByteArray& value) {
+    qsizetype end = value.size();
+    while (end > 0 && (value[end - 1] == ' ' || value[end - 1] == '\t'))
+        --end;
+    return value.left(end);
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServerLimits& limits,
+                               RequestHandler handler, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_limits(limits)
+    , m_handler(std::move(handler)) {
+    m_socket->setParent(this);
+    // Bounded: while an answer is under way nothing is read, so the client is held back by TCP
+    // instead of by our memory.
+    m_socket->setReadBufferSize(kSocketReadBuffer);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    llhttp_init(&m_parser, HTTP_REQUEST, &parserSettings());
+    m_parser.data = this;
+
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] { closeNow(false); });
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::processInput);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        refreshIdleTimer();
+        pumpStream();
+    });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { closeNow(false); });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] { closeNow(false); });
+
+    refreshIdleTimer();
+    if (m_socket->bytesAvailable() > 0)
+        scheduleInput();
+}
+
+HttpConnection::~HttpConnection() {
+    if (auto response = std::move(m_response))
+        response->markAbandoned();
+}
+
+const llhttp_settings_t& HttpConnection::parserSettings() {
+    static const llhttp_settings_t settings = [] {
+        llhttp_settings_t s;
+        llhttp_settings_init(&s);
+        s.on_message_begin = &HttpConnection::onMessageBegin;
+        s.on_url = &HttpConnection::onUrl;
+        s.on_header_field = &HttpConnection::onHeaderField;
+        s.on_header_value = &HttpConnection::onHeaderValue;
+        s.on_header_value_complete = &HttpConnection::onHeaderValueComplete;
+        s.on_headers_complete = &HttpConnection::onHeadersComplete;
+        s.on_body = &HttpConnection::onBody;
+        s.on_message_complete = &HttpConnection::onMessageComplete;
+        return s;
+    }();
+    return settings;
+}
+
+// --- reading ---
+
+int HttpConnection::onMessageBegin(llhttp_t* parser) {
+    HttpConnection* self = connectionOf(parser);
+    self->m_request = HttpRequest{};
+    self->m_field.clear();
+    self->m_value.clear();
+    self->m_bodyBytes = 0;
+    self->m_storedHeadBytes = 0;
+    return HPE_OK;
+}
+
+bool HttpConnection::storeHeadBytes(size_t length) {
+    m_storedHeadBytes += qsizetype(length);
+    return m_storedHeadBytes <= m_limits.maxHeaderBytes;
+}
+
+int HttpConnection::onUrl(llhttp_t* parser, const char* at, size_t length) {
+    HttpConnection* self = connectionOf(parser);
+    if (!self->storeHeadBytes(length))
+        return -1;
+    self->m_request.target.append(at, qsizetype(length));
+    return HPE_OK;
+}
+
+int HttpConnection::onHeaderField(llhttp_t* parser, const char* at, size_t length) {
+    HttpConnection* self = connectionOf(parser);
+    if (!self->storeHeadBytes(length))
+        return -1;
+    self->m_field.append(at, qsizetype(length));
+    return HPE_OK;
+}
+
+int HttpConnection::onHeaderValue(llhttp_t* parser, const char* at, size_t length) {
+    HttpConnection* self = connectionOf(parser);
+    if (!self->storeHeadBytes(length))
+        return -1;
+    self->m_value.append(at, qsizetype(length));
+    return HPE_OK;
+}
+
+int HttpConnection::onHeaderValueComplete(llhttp_t* parser) {
+    HttpConnection* self = connectionOf(parser);
+    self->m_request.headers.append({self->m_field, trimmedBlanks(self->m_value)});
+    self->m_field.clear();
+    self->m_value.clear();
+    return HPE_OK;
+}
+
+int HttpConnection::onHeadersComplete(llhttp_t* parser) {
+    HttpConnection* self = connectionOf(parser);
+    HttpRequest& request = self->m_request;
+    request.method = llhttp_method_name(llhttp_method_t(llhttp_get_method(parser)));
+    request.versionMajor = llhttp_get_http_major(parser);
+    request.versionMinor = llhttp_get_http_minor(parser);
+    // No request of ours has a body; one on a GET or HEAD means the client and we disagree on
+    // where the next request begins, so the connection is not trusted further.
+    const bool hasBody = (parser->flags & F_CHUNKED) || parser->content_length > 0;
+    if (hasBody && (request.method == "GET" || request.method == "HEAD"))
+        return -1;
+    if (hasBody && !(parser->flags & F_CHUNKED) &&
+        parser->content_length > quint64(self->m_limits.maxBodyBytes))
+        return -1;
+    self->m_state = State::ReadingBody;
+    return HPE_OK;
+}
+
+int HttpConnection::onBody(llhttp_t* parser, const char*, size_t length) {
+    HttpConnection* self = connectionOf(parser);
+    self->m_bodyBytes += qsizetype(length);
+    return self->m_bodyBytes <= self->m_limits.maxBodyBytes ? HPE_OK : -1;
+}
+
+int HttpConnection::onMessageComplete(llhttp_t* parser) {
+    HttpConnection* self = connectionOf(parser);
+    // An upgrade (or CONNECT) is answered as plain HTTP; what follows is not HTTP, so stop there.
+    self->m_keepAlive = llhttp_should_keep_alive(parser) && !llhttp_get_upgrade(parser);
+    self->m_state = State::Dispatching;
+    return HPE_PAUSED;
+}
+
+void HttpConnection::scheduleInput() {
+    if (m_processing || m_inputScheduled)
+        return;
+    m_inputScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_inputScheduled = false;
+            processInput();
+        },
+        Qt::QueuedConnection);
+}
+
+void HttpConnection::processInput() {
+    if (m_processing)
+        return;
+    QScopedValueRollback guard(m_processing, true);
+    while (m_state == State::ReadingHead || m_state == State::ReadingBody) {
+        if (m_input.isEmpty()) {
+            if (m_socket->bytesAvailable() <= 0)
+                break;
+            m_input = m_socket->readAll();
+            refreshIdleTimer();
+            continue;
+        }
+        const llhttp_errno_t error =
+            llhttp_execute(&m_parser, m_input.constData(), size_t(m_input.size()));
+        qsizetype consumed = m_input.size();
+        if (error == HPE_PAUSED || error == HPE_PAUSED_UPGRADE) {
+            consumed = llhttp_get_error_pos(&m_parser) - m_input.constData();
+        } else if (error != HPE_OK) {
+            fail();
+            return;
+        }
+        m_input.remove(0, consumed);
+        if (m_state == State::ReadingHead) {
+            // Blank lines or a head that never ends also count, not only what was kept.
+            m_headBytes += consumed;
+            if (m_headBytes > m_limits.maxHeaderBytes) {
+                fail();
+                return;
+            }
+        }
+        if (error == HPE_PAUSED)
+            llhttp_resume(&m_parser);
+        if (m_state == State::Dispatching) {
+            dispatch();
+        } else if (error == HPE_PAUSED_UPGRADE) {
+            fail();
+            return;
+        }
+    }
+}
+
+void HttpConnection::dispatch() {
+    m_state = State::Answering;
+    ++m_requestCount;
+    if (!m_keepAlive || m_requestCount >= m_limits.maxRequestsPerConnection)
+        m_closeAfterAnswer = true;
+    m_headOnly = m_request.method == "HEAD";
+    m_http10 = m_request.versionMajor == 1 && m_request.versionMinor == 0;
+    m_response = HttpResponsePtr(new HttpResponse(this));
+    // Until the handler answers, the connection waits without a time limit (an approval may be
+    // pending); it times out again once bytes are due to flow.
+    m_idleTimer.stop();
+    const HttpResponsePtr response = m_response;
+    const HttpRequest request = std::move(m_request);
+    m_request = HttpRequest{};
+    try {
+        m_handler(request, response);
+    } catch (const std::exception& error) {
+        qWarning() << "Request handler failed:" << error.what();
+        fail();
+    }
+}
+
+// --- writing ---
+
+QByteArray HttpConnection::head(const QList<QPair<QByteArray, QByteArray>>& headers,
+                                qint64 contentLength) const {
+    QByteArray out = QByteArrayLiteral("HTTP/1.1 200 OK\r\n");
+    const bool hasType = std::any_of(headers.begin(), headers.end(), [](const auto& header) {
+        return header.first.compare("content-type", Qt::CaseInsensitive) == 0;
+    });
+    if (!hasType)
+        out += QByteArrayLiteral("Content-Type: ") + HttpResponse::kDefaultContentType + "\r\n";
+    bool hasLength = false;
+    for (const auto& [name, value] : headers) {
+        out += name;
+        out += ": ";
+        if (isContentLength(name)) {
+            // The length we send is the one the body really has.
+            out += QByteArray::number(contentLength);
+            hasLength = true;
+        } else {
+            out += value;
+        }
+        out += "\r\n";
+    }
+    if (!hasLength)
+        out += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
+    if (m_closeAfterAnswer)
+        out += "Connection: close\r\n";
+    else if (m_http10)
+        out += "Connection: keep-alive\r\n";
+    out += "\r\n";
+    return out;
+}
+
+void HttpConnection::sendAnswer(HttpResponse* response,
+                                const QList<QPair<QByteArray, QByteArray>>& headers,
+                                const QByteArray& body) {
+    if (response != m_response.get() || m_state != State::Answering)
+        return;
+    QByteArray out = head(headers, body.size());
+    if (!m_headOnly)
+        out += body;
+    m_socket->write(out);
+    answerDone();
+}
+
+void HttpConnection::startStream(HttpResponse* response,
+                                 const QList<QPair<QByteArray, QByteArray>>& headers,
+                                 std::shared_ptr<QFile> file, qint64 length) {
+    if (response != m_response.get() || m_state != State::Answering)
+        return;
+    if (!file || !file->isOpen() || length < 0) {
+        qWarning() << "A file answer was given no readable file";
+        fail();
+        return;
+    }
+    m_socket->write(head(headers, length));
+    if (m_headOnly || length == 0) {
+        answerDone();
+        return;
+    }
+    m_streamFile = std::move(file);
+    m_streamLeft = length;
+    refreshIdleTimer();
+    pumpStream();
+}
+
+// Keeps at most about two chunks queued in the socket: the next chunk is read only when the
+// client has taken the previous one, so a slow or stalled receiver costs no memory.
+void HttpConnection::pumpStream() {
+    while (m_streamFile && m_streamLeft > 0 &&
+           m_socket->bytesToWrite() < m_limits.streamChunkBytes) {
+        const qint64 wanted = std::min(m_streamLeft, m_limits.streamChunkBytes);
+        if (m_chunk.size() < wanted)
+            m_chunk.resize(wanted);
+        const qint64 got = m_streamFile->read(m_chunk.data(), wanted);
+        if (got <= 0) {
+            // The file shrank or became unreadable: the promised length cannot be kept, so the
+            // answer just ends with the connection.
+            fail();
+            return;
+        }
+        m_socket->write(m_chunk.constData(), got);
+        m_streamLeft -= got;
+    }
+    if (m_streamFile && m_streamLeft == 0)
+        answerDone();
+}
+
+void HttpConnection::answerDone() {
+    m_streamFile.reset();
+    m_streamLeft = 0;
+    const HttpResponsePtr finished = std::move(m_response);
+    if (m_closeAfterAnswer) {
+        closeNow(true);
+    } else {
+        m_state = State::ReadingHead;
+        m_headBytes = 0;
+        refreshIdleTimer();
+        scheduleInput();
+    }
+    if (finished)
+        finished->markFinished();
+}
+
+void HttpConnection::refreshIdleTimer() {
+    const bool awaitingDecision = m_state == State::Answering && !m_streamFile;
+    if (awaitingDecision || m_state == State::Closed)
+        return;
+    m_idleTimer.start(m_limits.idleTimeoutMs);
+}
+
+void HttpConnection::closeWhenIdle() {
+    m_closeAfterAnswer = true;
+    if (m_state == State::ReadingHead || m_state == State::ReadingBody)
+        closeNow(true);
+}
+
+void HttpConnection::fail() {
+    closeNow(false);
+}
+
+void HttpConnection::closeNow(bool graceful) {
+    if (m_state == State::Closed) {
+        // A graceful close ends here: the socket has flushed and gone, or timed out.
+        if (!graceful && m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
+        finish();
+        return;
+    }
+    m_state = State::Closed;
+    m_streamFile.reset();
+    if (auto response = std::move(m_response))
+        response->markAbandoned();
+    if (graceful) {
+        // Let the last answer leave; the idle timer bounds how long a client may take for it.
+        m_idleTimer.start(m_limits.idleTimeoutMs);
+        m_socket->disconnectFromHost();
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            finish();
+        return;
+    }
+    m_idleTimer.stop();
+    m_socket->abort();
+    finish();
+}
+
+void HttpConnection::finish() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_idleTimer.stop();
+    emit closed();
+    deleteLater();
+}
+
+} // namespace dravnel::http

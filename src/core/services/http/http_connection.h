@@ -1,0 +1,105 @@
+#pragma once
+
+#include "services/http/http_request.h"
+#include "services/http/http_response.h"
+#include "services/http/http_server_limits.h"
+#include "services/http/request_handler.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <llhttp.h>
+#include <memory>
+
+class QFile;
+class QTcpSocket;
+
+namespace dravnel::http {
+
+// Internal to the server (it exposes llhttp). One client connection: parses its requests one at a
+// time with llhttp, hands each to the handler and sends its answer before the next request is read
+// (so pipelined requests are answered in order and a slow answer holds back only its own
+// connection).
+class HttpConnection : public QObject {
+    Q_OBJECT
+public:
+    HttpConnection(QTcpSocket* socket, const HttpServerLimits& limits, RequestHandler handler,
+                   QObject* parent = nullptr);
+    ~HttpConnection() override;
+
+    // The server stopped listening: finish the answer under way, then close; close at once when
+    // there is none.
+    void closeWhenIdle();
+
+signals:
+    // The connection is over; it deletes itself later.
+    void closed();
+
+private:
+    friend class HttpResponse;
+    enum class State { ReadingHead, ReadingBody, Dispatching, Answering, Closed };
+
+    // llhttp callbacks.
+    static int onMessageBegin(llhttp_t* parser);
+    static int onUrl(llhttp_t* parser, const char* at, size_t length);
+    static int onHeaderField(llhttp_t* parser, const char* at, size_t length);
+    static int onHeaderValue(llhttp_t* parser, const char* at, size_t length);
+    static int onHeaderValueComplete(llhttp_t* parser);
+    static int onHeadersComplete(llhttp_t* parser);
+    static int onBody(llhttp_t* parser, const char* at, size_t length);
+    static int onMessageComplete(llhttp_t* parser);
+    static const llhttp_settings_t& parserSettings();
+
+    bool storeHeadBytes(size_t length);
+    void processInput();
+    void dispatch();
+    void scheduleInput();
+
+    // Called by HttpResponse.
+    void sendAnswer(HttpResponse* response, const QList<QPair<QByteArray, QByteArray>>& headers,
+                    const QByteArray& body);
+    void startStream(HttpResponse* response, const QList<QPair<QByteArray, QByteArray>>& headers,
+                     std::shared_ptr<QFile> file, qint64 length);
+    void pumpStream();
+    void answerDone();
+
+    QByteArray head(const QList<QPair<QByteArray, QByteArray>>& headers,
+                    qint64 contentLength) const;
+    void refreshIdleTimer();
+    void fail();
+    void closeNow(bool graceful);
+    void finish();
+
+    QTcpSocket* m_socket;
+    HttpServerLimits m_limits;
+    RequestHandler m_handler;
+    llhttp_t m_parser;
+    QTimer m_idleTimer;
+
+    State m_state = State::ReadingHead;
+    QByteArray m_input; // received but not yet parsed
+    bool m_processing = false;
+    bool m_inputScheduled = false;
+    bool m_closeAfterAnswer = false;
+    bool m_finished = false;
+    int m_requestCount = 0;
+
+    // The request being read.
+    HttpRequest m_request;
+    QByteArray m_field;
+    QByteArray m_value;
+    qsizetype m_headBytes = 0;       // raw bytes of a head still being read
+    qsizetype m_storedHeadBytes = 0; // target, names and values kept of it
+    qsizetype m_bodyBytes = 0;
+    bool m_keepAlive = true;
+
+    // The answer under way.
+    HttpResponsePtr m_response;
+    bool m_headOnly = false;
+    bool m_http10 = false;
+    std::shared_ptr<QFile> m_streamFile;
+    qint64 m_streamLeft = 0;
+    QByteArray m_chunk;
+};
+
+} // namespace dravnel::http
