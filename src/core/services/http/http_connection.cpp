@@ -12,19 +12,8 @@ namespace {
 
 constexpr qint64 kSocketReadBuffer = 64 * 1024;
 
-HttpConnection* connectionOf(llhttp_t* parser) {
-    return static_cast<HttpConnection*>(parser->data);
-}
-
 bool isContentLength(const QByteArray& name) {
     return name.compare("content-length", Qt::CaseInsensitive) == 0;
-}
-
-QByteArray trimmedBlanks(const QByteArray& value) {
-    qsizetype end = value.size();
-    while (end > 0 && (value[end - 1] == ' ' || value[end - 1] == '\t'))
-        --end;
-    return value.left(end);
 }
 
 } // namespace
@@ -34,15 +23,13 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServerLimits& limit
     : QObject(parent)
     , m_socket(socket)
     , m_limits(limits)
-    , m_handler(std::move(handler)) {
+    , m_handler(std::move(handler))
+    , m_parser(limits) {
     m_socket->setParent(this);
     // Bounded: while an answer is under way nothing is read, so the client is held back by TCP
     // instead of by our memory.
     m_socket->setReadBufferSize(kSocketReadBuffer);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-
-    llhttp_init(&m_parser, HTTP_REQUEST, &parserSettings());
-    m_parser.data = this;
 
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] { closeNow(false); });
@@ -64,103 +51,7 @@ HttpConnection::~HttpConnection() {
         response->markAbandoned();
 }
 
-const llhttp_settings_t& HttpConnection::parserSettings() {
-    static const llhttp_settings_t settings = [] {
-        llhttp_settings_t s;
-        llhttp_settings_init(&s);
-        s.on_message_begin = &HttpConnection::onMessageBegin;
-        s.on_url = &HttpConnection::onUrl;
-        s.on_header_field = &HttpConnection::onHeaderField;
-        s.on_header_value = &HttpConnection::onHeaderValue;
-        s.on_header_value_complete = &HttpConnection::onHeaderValueComplete;
-        s.on_headers_complete = &HttpConnection::onHeadersComplete;
-        s.on_body = &HttpConnection::onBody;
-        s.on_message_complete = &HttpConnection::onMessageComplete;
-        return s;
-    }();
-    return settings;
-}
-
 // --- reading ---
-
-int HttpConnection::onMessageBegin(llhttp_t* parser) {
-    HttpConnection* self = connectionOf(parser);
-    self->m_request = HttpRequest{};
-    self->m_field.clear();
-    self->m_value.clear();
-    self->m_bodyBytes = 0;
-    self->m_storedHeadBytes = 0;
-    return HPE_OK;
-}
-
-bool HttpConnection::storeHeadBytes(size_t length) {
-    m_storedHeadBytes += qsizetype(length);
-    return m_storedHeadBytes <= m_limits.maxHeaderBytes;
-}
-
-int HttpConnection::onUrl(llhttp_t* parser, const char* at, size_t length) {
-    HttpConnection* self = connectionOf(parser);
-    if (!self->storeHeadBytes(length))
-        return -1;
-    self->m_request.target.append(at, qsizetype(length));
-    return HPE_OK;
-}
-
-int HttpConnection::onHeaderField(llhttp_t* parser, const char* at, size_t length) {
-    HttpConnection* self = connectionOf(parser);
-    if (!self->storeHeadBytes(length))
-        return -1;
-    self->m_field.append(at, qsizetype(length));
-    return HPE_OK;
-}
-
-int HttpConnection::onHeaderValue(llhttp_t* parser, const char* at, size_t length) {
-    HttpConnection* self = connectionOf(parser);
-    if (!self->storeHeadBytes(length))
-        return -1;
-    self->m_value.append(at, qsizetype(length));
-    return HPE_OK;
-}
-
-int HttpConnection::onHeaderValueComplete(llhttp_t* parser) {
-    HttpConnection* self = connectionOf(parser);
-    self->m_request.headers.append({self->m_field, trimmedBlanks(self->m_value)});
-    self->m_field.clear();
-    self->m_value.clear();
-    return HPE_OK;
-}
-
-int HttpConnection::onHeadersComplete(llhttp_t* parser) {
-    HttpConnection* self = connectionOf(parser);
-    HttpRequest& request = self->m_request;
-    request.method = llhttp_method_name(llhttp_method_t(llhttp_get_method(parser)));
-    request.versionMajor = llhttp_get_http_major(parser);
-    request.versionMinor = llhttp_get_http_minor(parser);
-    // No request of ours has a body; one on a GET or HEAD means the client and we disagree on
-    // where the next request begins, so the connection is not trusted further.
-    const bool hasBody = (parser->flags & F_CHUNKED) || parser->content_length > 0;
-    if (hasBody && (request.method == "GET" || request.method == "HEAD"))
-        return -1;
-    if (hasBody && !(parser->flags & F_CHUNKED) &&
-        parser->content_length > quint64(self->m_limits.maxBodyBytes))
-        return -1;
-    self->m_state = State::ReadingBody;
-    return HPE_OK;
-}
-
-int HttpConnection::onBody(llhttp_t* parser, const char*, size_t length) {
-    HttpConnection* self = connectionOf(parser);
-    self->m_bodyBytes += qsizetype(length);
-    return self->m_bodyBytes <= self->m_limits.maxBodyBytes ? HPE_OK : -1;
-}
-
-int HttpConnection::onMessageComplete(llhttp_t* parser) {
-    HttpConnection* self = connectionOf(parser);
-    // An upgrade (or CONNECT) is answered as plain HTTP; what follows is not HTTP, so stop there.
-    self->m_keepAlive = llhttp_should_keep_alive(parser) && !llhttp_get_upgrade(parser);
-    self->m_state = State::Dispatching;
-    return HPE_PAUSED;
-}
 
 void HttpConnection::scheduleInput() {
     if (m_processing || m_inputScheduled)
@@ -179,57 +70,38 @@ void HttpConnection::processInput() {
     if (m_processing)
         return;
     QScopedValueRollback guard(m_processing, true);
-    while (m_state == State::ReadingHead || m_state == State::ReadingBody) {
+    while (m_state == State::Reading) {
         if (m_input.isEmpty()) {
             if (m_socket->bytesAvailable() <= 0)
                 break;
             m_input = m_socket->readAll();
             refreshIdleTimer();
-            continue;
         }
-        const llhttp_errno_t error =
-            llhttp_execute(&m_parser, m_input.constData(), size_t(m_input.size()));
-        qsizetype consumed = m_input.size();
-        if (error == HPE_PAUSED || error == HPE_PAUSED_UPGRADE) {
-            consumed = llhttp_get_error_pos(&m_parser) - m_input.constData();
-        } else if (error != HPE_OK) {
-            fail();
-            return;
-        }
-        m_input.remove(0, consumed);
-        if (m_state == State::ReadingHead) {
-            // Blank lines or a head that never ends also count, not only what was kept.
-            m_headBytes += consumed;
-            if (m_headBytes > m_limits.maxHeaderBytes) {
-                fail();
-                return;
-            }
-        }
-        if (error == HPE_PAUSED)
-            llhttp_resume(&m_parser);
-        if (m_state == State::Dispatching) {
-            dispatch();
-        } else if (error == HPE_PAUSED_UPGRADE) {
+        switch (m_parser.feed(m_input)) {
+        case HttpRequestParser::Result::NeedMore:
+            break;
+        case HttpRequestParser::Result::Request:
+            dispatch(m_parser.takeRequest());
+            break;
+        case HttpRequestParser::Result::Error:
             fail();
             return;
         }
     }
 }
 
-void HttpConnection::dispatch() {
+void HttpConnection::dispatch(HttpRequest request) {
     m_state = State::Answering;
     ++m_requestCount;
-    if (!m_keepAlive || m_requestCount >= m_limits.maxRequestsPerConnection)
+    if (!request.keepAlive || m_requestCount >= m_limits.maxRequestsPerConnection)
         m_closeAfterAnswer = true;
-    m_headOnly = m_request.method == "HEAD";
-    m_http10 = m_request.versionMajor == 1 && m_request.versionMinor == 0;
+    m_headOnly = request.method == "HEAD";
+    m_http10 = request.versionMajor == 1 && request.versionMinor == 0;
     m_response = HttpResponsePtr(new HttpResponse(this));
     // Until the handler answers, the connection waits without a time limit (an approval may be
     // pending); it times out again once bytes are due to flow.
     m_idleTimer.stop();
     const HttpResponsePtr response = m_response;
-    const HttpRequest request = std::move(m_request);
-    m_request = HttpRequest{};
     try {
         m_handler(request, response);
     } catch (const std::exception& error) {
@@ -333,8 +205,7 @@ void HttpConnection::answerDone() {
     if (m_closeAfterAnswer) {
         closeNow(true);
     } else {
-        m_state = State::ReadingHead;
-        m_headBytes = 0;
+        m_state = State::Reading;
         refreshIdleTimer();
         scheduleInput();
     }
@@ -351,7 +222,7 @@ void HttpConnection::refreshIdleTimer() {
 
 void HttpConnection::closeWhenIdle() {
     m_closeAfterAnswer = true;
-    if (m_state == State::ReadingHead || m_state == State::ReadingBody)
+    if (m_state == State::Reading)
         closeNow(true);
 }
 

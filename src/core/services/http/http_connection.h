@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/http/http_request.h"
+#include "services/http/http_request_parser.h"
 #include "services/http/http_response.h"
 #include "services/http/http_server_limits.h"
 #include "services/http/request_handler.h"
@@ -8,7 +9,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
-#include <llhttp.h>
 #include <memory>
 
 class QFile;
@@ -16,7 +16,7 @@ class QTcpSocket;
 
 namespace dravnel::http {
 
-// Internal to the server (it exposes llhttp). One client connection: parses its requests one at a
+// Internal to the server. One client connection: parses its requests one at a
 // time with llhttp, hands each to the handler and sends its answer before the next request is read
 // (so pipelined requests are answered in order and a slow answer holds back only its own
 // connection).
@@ -37,22 +37,10 @@ signals:
 
 private:
     friend class HttpResponse;
-    enum class State { ReadingHead, ReadingBody, Dispatching, Answering, Closed };
+    enum class State { Reading, Answering, Closed };
 
-    // llhttp callbacks.
-    static int onMessageBegin(llhttp_t* parser);
-    static int onUrl(llhttp_t* parser, const char* at, size_t length);
-    static int onHeaderField(llhttp_t* parser, const char* at, size_t length);
-    static int onHeaderValue(llhttp_t* parser, const char* at, size_t length);
-    static int onHeaderValueComplete(llhttp_t* parser);
-    static int onHeadersComplete(llhttp_t* parser);
-    static int onBody(llhttp_t* parser, const char* at, size_t length);
-    static int onMessageComplete(llhttp_t* parser);
-    static const llhttp_settings_t& parserSettings();
-
-    bool storeHeadBytes(size_t length);
     void processInput();
-    void dispatch();
+    void dispatch(HttpRequest request);
     void scheduleInput();
 
     // Called by HttpResponse.
@@ -73,25 +61,16 @@ private:
     QTcpSocket* m_socket;
     HttpServerLimits m_limits;
     RequestHandler m_handler;
-    llhttp_t m_parser;
+    HttpRequestParser m_parser;
     QTimer m_idleTimer;
 
-    State m_state = State::ReadingHead;
+    State m_state = State::Reading;
     QByteArray m_input; // received but not yet parsed
     bool m_processing = false;
     bool m_inputScheduled = false;
     bool m_closeAfterAnswer = false;
     bool m_finished = false;
     int m_requestCount = 0;
-
-    // The request being read.
-    HttpRequest m_request;
-    QByteArray m_field;
-    QByteArray m_value;
-    qsizetype m_headBytes = 0;       // raw bytes of a head still being read
-    qsizetype m_storedHeadBytes = 0; // target, names and values kept of it
-    qsizetype m_bodyBytes = 0;
-    bool m_keepAlive = true;
 
     // The answer under way.
     HttpResponsePtr m_response;

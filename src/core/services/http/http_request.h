@@ -16,6 +16,8 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     int versionMajor = 1;
     int versionMinor = 1;
+    // The client allows another request on the same connection after this one.
+    bool keepAlive = true;
 
     // The first value of the header `name`, compared without regard to case.
     std::optional<QByteArray> header(QByteArrayView name) const;
