@@ -62,6 +62,8 @@ void HttpServer::close() {
     const auto connections = m_connections;
     for (HttpConnection* connection : connections)
         connection->closeWhenIdle();
+    if (m_connections.isEmpty())
+        emit drained();
 }
 
 void HttpServer::acceptPending() {
@@ -73,8 +75,11 @@ void HttpServer::acceptPending() {
         }
         auto* connection = new HttpConnection(socket, m_limits, m_handler, this);
         m_connections.insert(connection);
-        connect(connection, &HttpConnection::closed, this,
-                [this, connection] { m_connections.remove(connection); });
+        connect(connection, &HttpConnection::closed, this, [this, connection] {
+            m_connections.remove(connection);
+            if (m_connections.isEmpty() && !m_tcp->isListening())
+                emit drained();
+        });
     }
 }
 

@@ -38,6 +38,10 @@ public:
 
     int connectionCount() const { return int(m_connections.size()); }
 
+signals:
+    // After close(): the last connection has ended.
+    void drained();
+
 private:
     void acceptPending();
 
