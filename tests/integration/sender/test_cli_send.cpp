@@ -139,13 +139,14 @@ private slots:
         QVERIFY2(waitForOutput("Waiting for receivers"), m_output.constData());
         auto first = askForAccess("Bob");
         QVERIFY(waitForOutput("Bob (windows) is requesting"));
-        auto second = askForAccess("Eve\x1b[2J");
+        auto second = askForAccess("Eve\xe2\x80\xae"
+                                   "evil");
         QTest::qWait(300);
         QVERIFY(!m_output.contains("Eve")); // one question at a time
         m_cli->write("n\n");
         QCOMPARE(first->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
-        // The escape sequence from the network is not passed to the terminal.
-        QVERIFY(waitForOutput("Eve?[2J (windows) is requesting"));
+        // A direction override from the network is not passed to the terminal.
+        QVERIFY(waitForOutput("Eve?evil (windows) is requesting"));
         m_cli->closeWriteChannel();
         QCOMPARE(second->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
         auto third = askForAccess("Ann");
