@@ -262,7 +262,7 @@ private slots:
                           "chunked\r\n\r\n0\r\n\r\n");
         QTest::newRow("line break in a value")
             << QByteArray("GET /x HTTP/1.1\r\nX-A: a\rb\r\n\r\n");
-        QTest::newRow("NUL in the target") << QByteArray("GET /x\0y HTTP/1.1\r\n\r\n", 23);
+        QTest::newRow("NUL in the target") << QByteArray("GET /x\0y HTTP/1.1\r\n\r\n", 21);
         QTest::newRow("unknown version") << QByteArray("GET /x HTTP/9.7\r\n\r\n");
         QTest::newRow("a response instead of a request")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
