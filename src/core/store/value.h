@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,11 +14,11 @@ namespace dravnel::store {
 
 class Value;
 
-// A list of any values (tag 10) and a map (tag 11) are shared: a get hands out the object the
-// box holds, so changing it is seen by later gets of the same run (but reaches the file only
-// when it is put again).
+// A list of any values and a map are shared: a get hands out the object the box holds, so
+// changing it is seen by later gets of the same run, but reaches the file only when it is put
+// again under its key.
 using ValueList = std::vector<Value>;
-using ValueMap = std::vector<std::pair<Value, Value>>; // insertion order kept
+using ValueMap = std::vector<std::pair<Value, Value>>; // entries in insertion order
 using SharedList = std::shared_ptr<ValueList>;
 using SharedMap = std::shared_ptr<ValueMap>;
 
@@ -27,18 +26,25 @@ struct Null {
     bool operator==(const Null&) const = default;
 };
 
-// A whole number too large for a double, kept as its decimal text (tag 17).
+// A whole number kept as its decimal text ("-" and at least one digit), for numbers a double
+// cannot carry exactly. At most 255 characters.
 struct BigInt {
     QByteArray decimal;
     bool operator==(const BigInt&) const = default;
 };
 
-// Lists whose declared element type is fixed (tags 6 to 9); bytes are tag 5.
+// Lists whose element type is fixed; a list of bytes is a QByteArray.
 using IntList = std::vector<qint64>;
 using RealList = std::vector<double>;
 using BoolList = std::vector<bool>;
 
-// One stored value: every kind the file format has a tag for.
+// One stored value: each alternative is a kind the store file has a tag for.
+//
+//   Null -> nothing            qint64 -> whole number (kept as a double in the file)
+//   bool, double, QString      QDateTime -> date-time, to the millisecond; UTC or local
+//   BigInt -> big whole number QByteArray -> list of bytes
+//   IntList, RealList, BoolList, QStringList -> typed lists
+//   SharedList -> list of any values, SharedMap -> map (both shared, see above)
 class Value {
 public:
     using Storage = std::variant<Null, bool, qint64, double, QString, QDateTime, BigInt, QByteArray,
@@ -46,28 +52,41 @@ public:
 
     Value() = default;
     Value(Null) {}
-    Value(bool b) : m_data(b) {}
-    Value(int i) : m_data(qint64(i)) {}
-    Value(qint64 i) : m_data(i) {}
-    Value(double d) : m_data(d) {}
-    Value(const char* text) : m_data(QString::fromUtf8(text)) {}
-    Value(QString text) : m_data(std::move(text)) {}
-    Value(QDateTime dateTime) : m_data(std::move(dateTime)) {}
-    Value(BigInt big) : m_data(std::move(big)) {}
-    Value(QByteArray bytes) : m_data(std::move(bytes)) {}
-    Value(IntList list) : m_data(std::move(list)) {}
-    Value(RealList list) : m_data(std::move(list)) {}
-    Value(BoolList list) : m_data(std::move(list)) {}
-    Value(QStringList list) : m_data(std::move(list)) {}
-    Value(SharedList list) : m_data(std::move(list)) {}
-    Value(SharedMap map) : m_data(std::move(map)) {}
+    Value(bool b)
+        : m_data(b) {}
+    Value(int i)
+        : m_data(qint64(i)) {}
+    Value(qint64 i)
+        : m_data(i) {}
+    Value(double d)
+        : m_data(d) {}
+    Value(const char* text)
+        : m_data(QString::fromUtf8(text)) {}
+    Value(QString text)
+        : m_data(std::move(text)) {}
+    Value(QDateTime dateTime)
+        : m_data(std::move(dateTime)) {}
+    Value(BigInt big)
+        : m_data(std::move(big)) {}
+    Value(QByteArray bytes)
+        : m_data(std::move(bytes)) {}
+    Value(IntList list)
+        : m_data(std::move(list)) {}
+    Value(RealList list)
+        : m_data(std::move(list)) {}
+    Value(BoolList list)
+        : m_data(std::move(list)) {}
+    Value(QStringList list)
+        : m_data(std::move(list)) {}
+    // A null pointer stands for nothing, so a Value never holds an empty list handle.
+    Value(SharedList list);
+    Value(SharedMap map);
 
-    static Value list(ValueList elements = {})
-    {
+    // A new shared list or map.
+    static Value list(ValueList elements = {}) {
         return Value(std::make_shared<ValueList>(std::move(elements)));
     }
-    static Value map(ValueMap entries = {})
-    {
+    static Value map(ValueMap entries = {}) {
         return Value(std::make_shared<ValueMap>(std::move(entries)));
     }
 
@@ -77,6 +96,7 @@ public:
     template <typename T> const T* as() const { return std::get_if<T>(&m_data); }
 
     bool isNull() const { return is<Null>(); }
+    // The value when it is of that kind, else nullopt. No conversion between kinds.
     std::optional<bool> toBool() const;
     std::optional<qint64> toInt() const;
     std::optional<double> toReal() const;
@@ -86,10 +106,14 @@ public:
     SharedList toList() const;
     SharedMap toMap() const;
 
-    // Looks up a text key in a map value; nullptr when absent or when this is no map.
+    // Looks up a text key in a map value; nullptr when absent or when this is no map. When a
+    // map holds a key twice, the later entry wins.
     const Value* find(const QString& key) const;
 
-    // Deep equality: lists and maps compare by content.
+    // The kind's name for messages, e.g. "text" or "list of whole numbers".
+    QString kindName() const;
+
+    // Deep equality: lists and maps compare by content, date-times by instant and time spec.
     bool operator==(const Value& other) const;
 
 private:
