@@ -262,7 +262,7 @@ private Q_SLOTS:
         writeFile(storePath(), tail);
         const QByteArray sound = tail.left(frames::scanFrames(tail, [](auto&&) {}).soundEnd);
 
-        ;
+        QTest::ignoreMessage(QtWarningMsg, "Recovering corrupted box.");
         {
             auto box = open();
             QVERIFY(box);
