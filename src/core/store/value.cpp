@@ -4,12 +4,6 @@ namespace dravnel::store {
 
 namespace {
 
-bool sameDateTime(const QDateTime& a, const QDateTime& b) {
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch() && a.timeSpec() == b.timeSpec();
-}
-
 template <typename T> bool sameContent(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
     if (a == b)
         return true;
@@ -19,6 +13,18 @@ template <typename T> bool sameContent(const std::shared_ptr<T>& a, const std::s
 }
 
 } // namespace
+
+DateTime DateTime::fromQDateTime(const QDateTime& dateTime) {
+    if (!dateTime.isValid())
+        return DateTime{0, false, false};
+    return DateTime{dateTime.toMSecsSinceEpoch(), dateTime.timeSpec() == Qt::UTC, true};
+}
+
+QDateTime DateTime::toQDateTime() const {
+    if (!valid)
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, utc ? Qt::UTC : Qt::LocalTime);
+}
 
 Value::Value(SharedList list) {
     if (list)
@@ -55,8 +61,8 @@ std::optional<QString> Value::toText() const {
 }
 
 std::optional<QDateTime> Value::toDateTime() const {
-    if (const auto* dateTime = as<QDateTime>())
-        return *dateTime;
+    if (const auto* dateTime = as<DateTime>())
+        return dateTime->toQDateTime();
     return std::nullopt;
 }
 
@@ -91,7 +97,7 @@ QString Value::kindName() const {
         const char* operator()(qint64) const { return "whole number"; }
         const char* operator()(double) const { return "real number"; }
         const char* operator()(const QString&) const { return "text"; }
-        const char* operator()(const QDateTime&) const { return "date-time"; }
+        const char* operator()(const DateTime&) const { return "date-time"; }
         const char* operator()(const BigInt&) const { return "big whole number"; }
         const char* operator()(const QByteArray&) const { return "list of bytes"; }
         const char* operator()(const IntList&) const { return "list of whole numbers"; }
@@ -111,9 +117,7 @@ bool Value::operator==(const Value& other) const {
         [&other](const auto& mine) -> bool {
             using T = std::decay_t<decltype(mine)>;
             const T& theirs = std::get<T>(other.m_data);
-            if constexpr (std::is_same_v<T, QDateTime>)
-                return sameDateTime(mine, theirs);
-            else if constexpr (std::is_same_v<T, SharedList> || std::is_same_v<T, SharedMap>)
+            if constexpr (std::is_same_v<T, SharedList> || std::is_same_v<T, SharedMap>)
                 return sameContent(mine, theirs);
             else
                 return mine == theirs;

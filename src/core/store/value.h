@@ -33,6 +33,21 @@ struct BigInt {
     bool operator==(const BigInt&) const = default;
 };
 
+// A date-time as the file keeps it: whole milliseconds since 1970-01-01 00:00 UTC, and whether
+// it is meant in UTC or in local time. Making a local QDateTime costs a time-zone lookup, so the
+// box keeps this form and builds the QDateTime only when a reader asks (Value::toDateTime); a
+// long history then opens and saves quickly.
+struct DateTime {
+    qint64 msecsSinceEpoch = 0;
+    bool utc = false;
+    bool valid = true; // false only for an invalid QDateTime, which cannot be stored
+
+    // Any time spec other than UTC counts as local time.
+    static DateTime fromQDateTime(const QDateTime& dateTime);
+    QDateTime toQDateTime() const;
+    bool operator==(const DateTime&) const = default;
+};
+
 // Lists whose element type is fixed; a list of bytes is a QByteArray.
 using IntList = std::vector<qint64>;
 using RealList = std::vector<double>;
@@ -41,13 +56,13 @@ using BoolList = std::vector<bool>;
 // One stored value: each alternative is a kind the store file has a tag for.
 //
 //   Null -> nothing            qint64 -> whole number (kept as a double in the file)
-//   bool, double, QString      QDateTime -> date-time, to the millisecond; UTC or local
+//   bool, double, QString      DateTime (made from a QDateTime) -> date-time, UTC or local
 //   BigInt -> big whole number QByteArray -> list of bytes
 //   IntList, RealList, BoolList, QStringList -> typed lists
 //   SharedList -> list of any values, SharedMap -> map (both shared, see above)
 class Value {
 public:
-    using Storage = std::variant<Null, bool, qint64, double, QString, QDateTime, BigInt, QByteArray,
+    using Storage = std::variant<Null, bool, qint64, double, QString, DateTime, BigInt, QByteArray,
                                  IntList, RealList, BoolList, QStringList, SharedList, SharedMap>;
 
     Value() = default;
@@ -64,8 +79,11 @@ public:
         : m_data(QString::fromUtf8(text)) {}
     Value(QString text)
         : m_data(std::move(text)) {}
-    Value(QDateTime dateTime)
-        : m_data(std::move(dateTime)) {}
+    // Keeps whole milliseconds: QDateTime holds nothing finer.
+    Value(const QDateTime& dateTime)
+        : m_data(DateTime::fromQDateTime(dateTime)) {}
+    Value(DateTime dateTime)
+        : m_data(dateTime) {}
     Value(BigInt big)
         : m_data(std::move(big)) {}
     Value(QByteArray bytes)
@@ -101,6 +119,7 @@ public:
     std::optional<qint64> toInt() const;
     std::optional<double> toReal() const;
     std::optional<QString> toText() const;
+    // A date-time in UTC or local time, as it was stored.
     std::optional<QDateTime> toDateTime() const;
     // The shared list or map itself (not a copy); null when the value is another kind.
     SharedList toList() const;
@@ -113,7 +132,7 @@ public:
     // The kind's name for messages, e.g. "text" or "list of whole numbers".
     QString kindName() const;
 
-    // Deep equality: lists and maps compare by content, date-times by instant and time spec.
+    // Deep equality: lists and maps compare by content, date-times by instant and UTC flag.
     bool operator==(const Value& other) const;
 
 private:

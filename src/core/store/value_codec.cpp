@@ -102,16 +102,15 @@ private:
         putTag(m_out, Tag::Text);
         return putText(m_out, text);
     }
-    std::optional<QString> writeData(const QDateTime& dateTime, int) {
-        if (!dateTime.isValid())
+    std::optional<QString> writeData(const DateTime& dateTime, int) {
+        if (!dateTime.valid)
             return QStringLiteral("Cannot store an invalid date-time.");
-        // QDateTime holds whole milliseconds, so any finer part is already gone.
-        const qint64 ms = dateTime.toMSecsSinceEpoch();
+        const qint64 ms = dateTime.msecsSinceEpoch;
         if (ms > kMaxEpochMilliseconds || ms < -kMaxEpochMilliseconds)
             return QStringLiteral("Cannot store a date-time this far from 1970.");
         putTag(m_out, Tag::DateTime);
         putDouble(m_out, double(ms));
-        putByte(m_out, dateTime.timeSpec() == Qt::UTC ? 1 : 0);
+        putByte(m_out, dateTime.utc ? 1 : 0);
         return std::nullopt;
     }
     std::optional<QString> writeData(const BigInt& big, int) {
@@ -425,7 +424,7 @@ private:
         }
         if (ms > kMaxEpochMilliseconds || ms < -kMaxEpochMilliseconds)
             return fail(QStringLiteral("A date-time is out of range. Frame might be corrupted."));
-        return Value(QDateTime::fromMSecsSinceEpoch(ms, utc ? Qt::UTC : Qt::LocalTime));
+        return Value(DateTime{ms, utc, true});
     }
 
     std::optional<Value> readBigWholeNumber() {
