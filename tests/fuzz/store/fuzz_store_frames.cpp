@@ -6,7 +6,6 @@
 #include "store/value_codec.h"
 
 #include <QtEndian>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,8 +13,7 @@ using namespace dravnel::store;
 
 namespace {
 
-void checkRewrite(const Value& value)
-{
+void checkRewrite(const Value& value) {
     QByteArray once;
     if (codec::appendValue(once, value))
         std::abort(); // read but cannot be written
@@ -29,16 +27,14 @@ void checkRewrite(const Value& value)
         std::abort(); // not stable
 }
 
-void scan(QByteArrayView file)
-{
+void scan(QByteArrayView file) {
     frames::scanFrames(file, [](frames::Frame&& frame) {
         if (frame.value)
             checkRewrite(*frame.value);
     });
 }
 
-QByteArray asSoundFrame(QByteArrayView body)
-{
+QByteArray asSoundFrame(QByteArrayView body) {
     QByteArray frame(4, '\0');
     frame.append(body.data(), body.size());
     qToLittleEndian(quint32(frame.size() + 4), frame.data());
@@ -50,8 +46,7 @@ QByteArray asSoundFrame(QByteArrayView body)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     scan(bytes);
     scan(asSoundFrame(bytes));
