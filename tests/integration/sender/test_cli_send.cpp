@@ -51,7 +51,12 @@ class TestCliSend : public QObject {
     }
 
     bool waitForOutput(const QByteArray& text, int timeoutMs = 20000) {
-        return QTest::qWaitFor([&] { return m_output.contains(text); }, timeoutMs);
+        return QTest::qWaitFor(
+                   [&] {
+                       return m_output.contains(text) || m_cli->state() == QProcess::NotRunning;
+                   },
+                   timeoutMs) &&
+               m_output.contains(text);
     }
 
     int stop() {
