@@ -7,11 +7,14 @@
 # median throughput of each over a few runs, their ratio (goal: sender >= 0.95 x nginx), the
 # sender's peak resident memory (goal: <= 40 MB), and the same with 8 receivers at once.
 #
-# Usage: bench/sender.sh [RUNS]      (default 3; BENCH_SIZE_MB overrides the 2048 MB file)
+# The machine may be busy with other work, so it also prints the server's CPU time per GiB, which
+# varies less than wall-clock throughput.
+#
+# Usage: bench/sender.sh [RUNS]      (default 5; BENCH_SIZE_MB overrides the 2048 MB file)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${1:-3}
+runs=${1:-5}
 size_mb=${BENCH_SIZE_MB:-2048}
 parallel=8
 sender_ip=127.0.0.8
@@ -50,7 +53,11 @@ bytes=$(stat -c %s "$work/www/big.bin")
 # nginx with sendfile, everything it writes kept under $work.
 nginx_port=$(free_port "$nginx_ip")
 mkdir -p "$work/nginx/logs" "$work/nginx/tmp"
+# Run as root, nginx would hand its worker to "nobody", which cannot read our temporary folder.
+user_line=""
+[ "$(id -u)" -eq 0 ] && user_line="user root;"
 cat > "$work/nginx/nginx.conf" <<CONF
+$user_line
 worker_processes 1;
 daemon off;
 pid $work/nginx/nginx.pid;
@@ -108,12 +115,19 @@ code=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["code"])'
 sender_url="http://$sender_ip:$sender_port/$code/0"
 nginx_url="http://$nginx_ip:$nginx_port/big.bin"
 
-# One download: bytes per second as curl measured it; fails on a short body.
+# CPU time (user + system, in clock ticks) a process has used so far.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+nginx_worker=$(pgrep -P "$nginx_pid" | head -n 1)
+
+# One download: "bytes per second, server CPU seconds per GiB"; fails on a short body.
 one() {
-    local out
+    local out before after
+    before=$(ticks "$2")
     out=$(curl -s -o /dev/null -w '%{size_download} %{speed_download}' "$1")
+    after=$(ticks "$2")
     [ "${out% *}" = "$bytes" ] || { echo "bench: short download from $1: $out" >&2; exit 1; }
-    echo "${out#* }"
+    python3 -c "print(${out#* }, ($after - $before) / $hz / ($bytes / 2**30))"
 }
 # $parallel downloads at once: total bytes over the wall time of the slowest.
 many() {
@@ -135,11 +149,14 @@ echo "Warming the page cache..."
 cat "$work/www/big.bin" > /dev/null
 echo "Start: sender resident $(awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$cli_pid/status") MB"
 
-sender_single=() nginx_single=()
+sender_single=() nginx_single=() sender_cpu=() nginx_cpu=()
 for run in $(seq "$runs"); do
-    sender_single+=("$(one "$sender_url")")
-    nginx_single+=("$(one "$nginx_url")")
-    echo "  run $run: sender $(mbps "${sender_single[-1]}"), nginx $(mbps "${nginx_single[-1]}")"
+    read -r speed cpu < <(one "$sender_url" "$cli_pid")
+    sender_single+=("$speed") sender_cpu+=("$cpu")
+    read -r speed cpu < <(one "$nginx_url" "$nginx_worker")
+    nginx_single+=("$speed") nginx_cpu+=("$cpu")
+    echo "  run $run: sender $(mbps "${sender_single[-1]}") ${sender_cpu[-1]:0:5} CPU s/GiB," \
+         "nginx $(mbps "${nginx_single[-1]}") ${nginx_cpu[-1]:0:5} CPU s/GiB"
 done
 peak_single=$(peak_mb)
 
@@ -152,9 +169,11 @@ done
 peak_many=$(peak_mb)
 
 s1=$(median "${sender_single[@]}"); n1=$(median "${nginx_single[@]}")
+sc=$(median "${sender_cpu[@]}"); nc=$(median "${nginx_cpu[@]}")
 s8=$(median "${sender_many[@]}"); n8=$(median "${nginx_many[@]}")
 echo
 echo "File: $bytes bytes; medians of $runs runs; $(nproc) cores"
 echo "One receiver:     sender $(mbps "$s1")   nginx $(mbps "$n1")   ratio $(ratio "$s1" "$n1") (goal >= 0.95)"
+echo "Server CPU time per GiB, one receiver: sender ${sc:0:5} s   nginx ${nc:0:5} s   (less noisy on a busy machine)"
 echo "$parallel receivers:      sender $(mbps "$s8")   nginx $(mbps "$n8")   ratio $(ratio "$s8" "$n8") (goal >= 0.95)"
 echo "Sender peak resident memory: $peak_single MB after single downloads, $peak_many MB after $parallel at once (goal <= 40 MB)"

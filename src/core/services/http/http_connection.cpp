@@ -181,17 +181,18 @@ void HttpConnection::startStream(HttpResponse* response,
 void HttpConnection::pumpStream() {
     while (m_streamFile && m_streamLeft > 0 &&
            m_socket->bytesToWrite() < m_limits.streamChunkBytes) {
-        const qint64 wanted = std::min(m_streamLeft, m_limits.streamChunkBytes);
-        if (m_chunk.size() < wanted)
-            m_chunk.resize(wanted);
-        const qint64 got = m_streamFile->read(m_chunk.data(), wanted);
+        // A fresh buffer per chunk: the socket keeps a large QByteArray by reference instead of
+        // copying it into its own buffer, which saves a copy of every byte sent.
+        QByteArray chunk(std::min(m_streamLeft, m_limits.streamChunkBytes), Qt::Uninitialized);
+        const qint64 got = m_streamFile->read(chunk.data(), chunk.size());
         if (got <= 0) {
             // The file shrank or became unreadable: the promised length cannot be kept, so the
             // answer just ends with the connection.
             fail();
             return;
         }
-        m_socket->write(m_chunk.constData(), got);
+        chunk.truncate(got);
+        m_socket->write(chunk);
         m_streamLeft -= got;
     }
     if (m_streamFile && m_streamLeft == 0)

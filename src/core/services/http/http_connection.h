@@ -78,7 +78,6 @@ private:
     bool m_http10 = false;
     std::shared_ptr<QFile> m_streamFile;
     qint64 m_streamLeft = 0;
-    QByteArray m_chunk;
 };
 
 } // namespace dravnel::http

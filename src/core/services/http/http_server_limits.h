@@ -19,7 +19,7 @@ struct HttpServerLimits {
     // Connections open at once; further ones are closed as soon as they are accepted.
     int maxConnections = 1000;
     // Bytes read from a file and handed to the socket at a time while streaming.
-    qint64 streamChunkBytes = 256 * 1024;
+    qint64 streamChunkBytes = 512 * 1024;
 };
 
 } // namespace dravnel::http
