@@ -7,8 +7,8 @@
 # median throughput of each over a few runs, their ratio (goal: sender >= 0.95 x nginx), the
 # sender's peak resident memory (goal: <= 40 MB), and the same with 8 receivers at once.
 #
-# The machine may be busy with other work, so it also prints the server's CPU time per GiB, which
-# varies less than wall-clock throughput.
+# It also prints each server's CPU time per GiB (nginx's sendfile work is partly counted to the
+# receiving side, so that figure is a rough one).
 #
 # Usage: bench/sender.sh [RUNS]      (default 5; BENCH_SIZE_MB overrides the 2048 MB file)
 set -euo pipefail
@@ -174,6 +174,6 @@ s8=$(median "${sender_many[@]}"); n8=$(median "${nginx_many[@]}")
 echo
 echo "File: $bytes bytes; medians of $runs runs; $(nproc) cores"
 echo "One receiver:     sender $(mbps "$s1")   nginx $(mbps "$n1")   ratio $(ratio "$s1" "$n1") (goal >= 0.95)"
-echo "Server CPU time per GiB, one receiver: sender ${sc:0:5} s   nginx ${nc:0:5} s   (less noisy on a busy machine)"
+echo "Server CPU time per GiB, one receiver: sender ${sc:0:5} s   nginx ${nc:0:5} s"
 echo "$parallel receivers:      sender $(mbps "$s8")   nginx $(mbps "$n8")   ratio $(ratio "$s8" "$n8") (goal >= 0.95)"
 echo "Sender peak resident memory: $peak_single MB after single downloads, $peak_many MB after $parallel at once (goal <= 40 MB)"
