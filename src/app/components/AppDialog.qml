@@ -14,6 +14,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: Rectangle { color: "#80000000" }
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     Material.theme: darkBackground ? Material.Dark : Material.Light
     Material.background: backgroundColor

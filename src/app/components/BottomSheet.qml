@@ -11,6 +11,7 @@ Popup {
     y: parent ? parent.height - height : 0
     width: parent ? parent.width : 0
     modal: true
+    Overlay.modal: Rectangle { color: "#80000000" }
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     topPadding: 28

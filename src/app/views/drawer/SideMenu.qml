@@ -15,6 +15,7 @@ Drawer {
     height: parent ? parent.height : 0
     edge: Qt.LeftEdge
     focus: true
+    Overlay.modal: Rectangle { color: "#80000000" }
     Material.background: Colors.dark ? "#232B30" : "white"
 
     onOpened: {

@@ -19,6 +19,7 @@ AppDialog {
     }
 
     topPadding: 4
+    onOpened: field.forceActiveFocus()
 
     header: RowLayout {
         spacing: 0
@@ -59,6 +60,7 @@ AppDialog {
             text: "Paste from clipboard"
             flat: true
             font.pixelSize: dialog.actionTextSize
+            font.capitalization: Font.MixedCase
             onClicked: dialog.pasteFromClipboard()
         }
         Button {
@@ -66,6 +68,7 @@ AppDialog {
             text: "Send"
             flat: true
             font.pixelSize: dialog.actionTextSize
+            font.capitalization: Font.MixedCase
             onClicked: dialog.send()
         }
     }
