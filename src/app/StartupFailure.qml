@@ -10,8 +10,8 @@ ApplicationWindow {
     required property string message
     required property string details
 
-    width: 520
-    height: 260
+    width: 640
+    height: 340
     minimumWidth: 360
     minimumHeight: 200
     visible: true
@@ -27,17 +27,21 @@ ApplicationWindow {
             font.pixelSize: 20
             font.bold: true
         }
-        TextArea {
+        ScrollView {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextArea.Wrap
-            text: window.message + (window.details ? "\n\n" + window.details : "")
+            TextArea {
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextArea.Wrap
+                background: null
+                text: window.message + (window.details ? "\n\n" + window.details : "")
+            }
         }
         Button {
             Layout.alignment: Qt.AlignRight
             text: "Close"
+            font.capitalization: Font.MixedCase
             onClicked: Qt.exit(1)
         }
     }

@@ -58,6 +58,10 @@ int showStartupFailure(QGuiApplication& app, QQmlApplicationEngine& engine, cons
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dravnel/StartupFailure.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window && !options.screenshotFolder.isEmpty())
+        ScreenshotTour::grabOnceAndQuit(*window, options.screenshotFolder,
+                                        QStringLiteral("00-startup-failure"));
     app.exec();
     return 1;
 }

@@ -80,6 +80,17 @@ ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QStr
         Qt::QueuedConnection);
 }
 
+void ScreenshotTour::grabOnceAndQuit(QQuickWindow& window, const QString& folder,
+                                     const QString& name) {
+    QDir().mkpath(folder);
+    QTimer::singleShot(800, &window, [&window, folder, name] {
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        const bool saved = window.grabWindow().save(path);
+        std::printf("%s\n", qPrintable(path));
+        QCoreApplication::exit(saved ? 1 : 2);
+    });
+}
+
 void ScreenshotTour::runFrom(int index) {
     if (index >= m_steps.size())
         return;

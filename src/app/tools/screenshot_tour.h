@@ -18,6 +18,9 @@ class ScreenshotTour : public QObject {
 public:
     ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder);
 
+    // Saves one picture of `window` once it has been drawn, then quits.
+    static void grabOnceAndQuit(QQuickWindow& window, const QString& folder, const QString& name);
+
 private:
     struct Step {
         int delay;
