@@ -1,0 +1,134 @@
+#include "controllers/percentage_controller.h"
+
+namespace dravnel {
+
+int FileProgressModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant FileProgressModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !isValidRow(index.row()))
+        return {};
+    const FileProgress& row = at(index.row());
+    switch (role) {
+    case PercentageRole:
+        return row.percentage;
+    case IsCancelledRole:
+        return row.isCancelled;
+    case IsReceivedRole:
+        return row.isReceived;
+    case FileStatusRole:
+        return row.fileStatus;
+    case SavedPathRole:
+        return row.savedPath;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FileProgressModel::roleNames() const {
+    return {{PercentageRole, "percentage"},
+            {IsCancelledRole, "isCancelled"},
+            {IsReceivedRole, "isReceived"},
+            {FileStatusRole, "fileStatus"},
+            {SavedPathRole, "savedPath"}};
+}
+
+void FileProgressModel::reset(int count) {
+    beginResetModel();
+    m_rows.assign(size_t(qMax(0, count)), FileProgress{});
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+template <typename T>
+void FileProgressModel::update(int row, T FileProgress::*field, const T& value, Role role) {
+    if (!isValidRow(row))
+        return;
+    T& slot = m_rows[size_t(row)].*field;
+    if (slot == value)
+        return;
+    slot = value;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, {role});
+}
+
+void FileProgressModel::setPercentage(int row, double value) {
+    update(row, &FileProgress::percentage, value, PercentageRole);
+}
+
+void FileProgressModel::setCancelled(int row, bool value) {
+    update(row, &FileProgress::isCancelled, value, IsCancelledRole);
+}
+
+void FileProgressModel::setReceived(int row, bool value) {
+    update(row, &FileProgress::isReceived, value, IsReceivedRole);
+}
+
+void FileProgressModel::setFileStatus(int row, const QString& value) {
+    update(row, &FileProgress::fileStatus, value, FileStatusRole);
+}
+
+void FileProgressModel::setSavedPath(int row, const QString& value) {
+    update(row, &FileProgress::savedPath, value, SavedPathRole);
+}
+
+PercentageController::PercentageController(QObject* parent)
+    : QObject(parent)
+    , m_files(this) {}
+
+namespace {
+// Sets a property's member and announces the change only when the value really changed.
+template <typename T, typename Object>
+void assign(Object* object, T& member, const T& value, void (Object::*changed)()) {
+    if (member == value)
+        return;
+    member = value;
+    Q_EMIT(object->*changed)();
+}
+} // namespace
+
+void PercentageController::setSpeed(double value) {
+    assign(this, m_speed, double(value), &PercentageController::speedChanged);
+}
+
+void PercentageController::setMinSpeed(double value) {
+    assign(this, m_minSpeed, double(value), &PercentageController::minSpeedChanged);
+}
+
+void PercentageController::setMaxSpeed(double value) {
+    assign(this, m_maxSpeed, double(value), &PercentageController::maxSpeedChanged);
+}
+
+void PercentageController::setEstimatedTime(const QString& value) {
+    assign(this, m_estimatedTime, QString(value), &PercentageController::estimatedTimeChanged);
+}
+
+void PercentageController::setTotalTimeElapsed(int value) {
+    assign(this, m_totalTimeElapsed, int(value), &PercentageController::totalTimeElapsedChanged);
+}
+
+void PercentageController::setIsFinished(bool value) {
+    assign(this, m_isFinished, bool(value), &PercentageController::isFinishedChanged);
+}
+
+void PercentageController::generatePercentageList(int filesCount) {
+    m_files.reset(filesCount);
+}
+
+CancelTokenPtr PercentageController::cancelToken(int index) const {
+    if (index < 0 || size_t(index) >= m_cancelTokenList.size())
+        return nullptr;
+    return m_cancelTokenList[size_t(index)];
+}
+
+CancelTokenPtr PercentageController::newCancelToken(int index) {
+    Q_ASSERT(index >= 0);
+    if (size_t(index) >= m_cancelTokenList.size())
+        m_cancelTokenList.resize(size_t(index) + 1);
+    auto token = std::make_shared<CancelToken>();
+    m_cancelTokenList[size_t(index)] = token;
+    return token;
+}
+
+} // namespace dravnel

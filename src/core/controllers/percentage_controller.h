@@ -1,0 +1,121 @@
+#pragma once
+
+#include "controllers/cancel_token.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+namespace dravnel {
+
+// The state of one file of the transfer being received.
+struct FileProgress {
+    double percentage = 0.0;
+    bool isCancelled = false;
+    bool isReceived = false;
+    QString fileStatus = QStringLiteral("waiting");
+    // Where the file was actually written; empty until an attempt has chosen its path.
+    QString savedPath;
+};
+
+// One row per file of the transfer; a change redraws only its own row.
+class FileProgressModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        PercentageRole = Qt::UserRole + 1,
+        IsCancelledRole,
+        IsReceivedRole,
+        FileStatusRole,
+        SavedPathRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const FileProgress& at(int row) const { return m_rows.at(size_t(row)); }
+    int size() const { return int(m_rows.size()); }
+    bool isValidRow(int row) const { return row >= 0 && row < size(); }
+
+    void reset(int count);
+    void setPercentage(int row, double value);
+    void setCancelled(int row, bool value);
+    void setReceived(int row, bool value);
+    void setFileStatus(int row, const QString& value);
+    void setSavedPath(int row, const QString& value);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    template <typename T> void update(int row, T FileProgress::*field, const T& value, Role role);
+
+    std::vector<FileProgress> m_rows;
+};
+
+// Everything the receiving side shows about the files it downloads. One instance for the run.
+class PercentageController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(dravnel::FileProgressModel* files READ files CONSTANT)
+    Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
+    Q_PROPERTY(double minSpeed READ minSpeed WRITE setMinSpeed NOTIFY minSpeedChanged)
+    Q_PROPERTY(double maxSpeed READ maxSpeed WRITE setMaxSpeed NOTIFY maxSpeedChanged)
+    Q_PROPERTY(
+        QString estimatedTime READ estimatedTime WRITE setEstimatedTime NOTIFY estimatedTimeChanged)
+    Q_PROPERTY(int totalTimeElapsed READ totalTimeElapsed WRITE setTotalTimeElapsed NOTIFY
+                   totalTimeElapsedChanged)
+    Q_PROPERTY(bool isFinished READ isFinished WRITE setIsFinished NOTIFY isFinishedChanged)
+public:
+    explicit PercentageController(QObject* parent = nullptr);
+
+    FileProgressModel* files() { return &m_files; }
+    const FileProgressModel* files() const { return &m_files; }
+
+    double speed() const { return m_speed; }
+    double minSpeed() const { return m_minSpeed; }
+    double maxSpeed() const { return m_maxSpeed; }
+    QString estimatedTime() const { return m_estimatedTime; }
+    int totalTimeElapsed() const { return m_totalTimeElapsed; }
+    bool isFinished() const { return m_isFinished; }
+
+    void setSpeed(double value);
+    void setMinSpeed(double value);
+    void setMaxSpeed(double value);
+    void setEstimatedTime(const QString& value);
+    void setTotalTimeElapsed(int value);
+    void setIsFinished(bool value);
+
+    // Replaces the per-file lists with `filesCount` fresh rows: 0 %, not cancelled, not
+    // received, "waiting". Nothing else changes.
+    Q_INVOKABLE void generatePercentageList(int filesCount);
+
+    // The handle of the latest attempt at file `index`; null where no attempt has started.
+    CancelTokenPtr cancelToken(int index) const;
+    // Stores a fresh handle at `index`, growing the list as needed, and returns it.
+    CancelTokenPtr newCancelToken(int index);
+
+Q_SIGNALS:
+    void speedChanged();
+    void minSpeedChanged();
+    void maxSpeedChanged();
+    void estimatedTimeChanged();
+    void totalTimeElapsedChanged();
+    void isFinishedChanged();
+
+private:
+    FileProgressModel m_files;
+    double m_speed = 0.0;
+    double m_minSpeed = 0.0;
+    double m_maxSpeed = 0.0;
+    QString m_estimatedTime;
+    int m_totalTimeElapsed = 0;
+    bool m_isFinished = false;
+    std::vector<CancelTokenPtr> m_cancelTokenList;
+};
+
+} // namespace dravnel

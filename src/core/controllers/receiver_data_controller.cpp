@@ -1,0 +1,86 @@
+#include "controllers/receiver_data_controller.h"
+
+#include <algorithm>
+
+namespace dravnel {
+
+int ReceiverDataController::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant ReceiverDataController::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
+        return {};
+    const auto& [id, report] = m_entries[size_t(index.row())];
+    switch (role) {
+    case ReceiverIdRole:
+        return id;
+    case HostNameRole:
+        return report.hostName;
+    case OsRole:
+        return report.os;
+    case CurrentFileNameRole:
+        return report.currentFileName;
+    case CurrentFileNumberRole:
+        return report.currentFileNumber;
+    case FilesCountRole:
+        return report.filesCount;
+    case IsCompletedRole:
+        return report.isCompleted;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ReceiverDataController::roleNames() const {
+    return {{ReceiverIdRole, "receiverId"},
+            {HostNameRole, "hostName"},
+            {OsRole, "os"},
+            {CurrentFileNameRole, "currentFileName"},
+            {CurrentFileNumberRole, "currentFileNumber"},
+            {FilesCountRole, "filesCount"},
+            {IsCompletedRole, "isCompleted"}};
+}
+
+void ReceiverDataController::processReceiversData(const QString& receiverId,
+                                                  const ReceiverReport& report) {
+    const auto known = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const auto& entry) { return entry.first == receiverId; });
+    if (known != m_entries.end()) {
+        known->second = report;
+        const QModelIndex changed = index(int(known - m_entries.begin()));
+        Q_EMIT dataChanged(changed, changed);
+    } else {
+        const int row = rowCount();
+        beginInsertRows({}, row, row);
+        m_entries.emplace_back(receiverId, report);
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+    Q_EMIT receiverDataChanged();
+}
+
+void ReceiverDataController::processReceiversData(const QVariantMap& report) {
+    const QVariant id = report.value(QStringLiteral("receiverID"));
+    processReceiversData(id.toString(),
+                         ReceiverReport{
+                             report.value(QStringLiteral("hostName")).toString(),
+                             report.value(QStringLiteral("os")).toString(),
+                             report.value(QStringLiteral("currentFileName")).toString(),
+                             report.value(QStringLiteral("currentFileNumber")).toString(),
+                             report.value(QStringLiteral("filesCount")).toInt(),
+                             report.value(QStringLiteral("isCompleted")).toString(),
+                         });
+}
+
+void ReceiverDataController::clear() {
+    if (m_entries.empty())
+        return;
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+    Q_EMIT countChanged();
+    Q_EMIT receiverDataChanged();
+}
+
+} // namespace dravnel

@@ -1,0 +1,130 @@
+#include "preferences/preferences.h"
+
+#include "platform/platform.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <memory>
+
+namespace dravnel {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::unique_ptr<Preferences>& slot() {
+    static std::unique_ptr<Preferences> loaded;
+    return loaded;
+}
+
+std::string prefixed(const QString& key) {
+    return std::string(Preferences::kPrefix) + key.toStdString();
+}
+
+} // namespace
+
+Preferences::Preferences(json fileMap)
+    : m_fileMap(std::move(fileMap))
+    , m_values(json::object()) {
+    const std::string prefix = kPrefix;
+    for (const auto& [key, value] : m_fileMap.items()) {
+        if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0)
+            m_values[key.substr(prefix.size())] = value;
+    }
+}
+
+std::optional<QString> Preferences::filePath() {
+    const auto folder = applicationDataFolder(Platform::instance());
+    if (!folder)
+        return std::nullopt;
+    return joinLocalPath(*folder, QString::fromLatin1(kFileName));
+}
+
+std::variant<Preferences*, QString> Preferences::instance() {
+    auto& loaded = slot();
+    if (loaded)
+        return loaded.get();
+
+    json fileMap = json::object();
+    if (const auto path = filePath()) {
+        QFile file(*path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringLiteral("Cannot read the preferences file %1: %2")
+                    .arg(*path, file.errorString());
+            const QByteArray text = file.readAll();
+            if (!text.isEmpty()) {
+                json decoded = json::parse(text.constData(), text.constData() + text.size(),
+                                           nullptr, /*allow_exceptions=*/false);
+                if (decoded.is_discarded())
+                    return QStringLiteral("The preferences file %1 does not hold valid JSON")
+                        .arg(*path);
+                if (decoded.is_object())
+                    fileMap = std::move(decoded);
+            }
+        }
+    }
+    loaded.reset(new Preferences(std::move(fileMap)));
+    return loaded.get();
+}
+
+Preferences& Preferences::loaded() {
+    Q_ASSERT_X(slot(), "Preferences::loaded", "the preferences were never loaded");
+    return *slot();
+}
+
+void Preferences::reset() {
+    slot().reset();
+}
+
+bool Preferences::contains(const QString& key) const {
+    return m_values.contains(key.toStdString());
+}
+
+std::optional<bool> Preferences::getBool(const QString& key) const {
+    const auto it = m_values.find(key.toStdString());
+    if (it == m_values.end() || !it->is_boolean())
+        return std::nullopt;
+    return it->get<bool>();
+}
+
+std::optional<QString> Preferences::getString(const QString& key) const {
+    const auto it = m_values.find(key.toStdString());
+    if (it == m_values.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+bool Preferences::setBool(const QString& key, bool value) {
+    return set(key, value);
+}
+
+bool Preferences::setString(const QString& key, const QString& value) {
+    return set(key, value.toStdString());
+}
+
+bool Preferences::set(const QString& key, json value) {
+    m_values[key.toStdString()] = value;
+    m_fileMap[prefixed(key)] = std::move(value);
+    return writeFile();
+}
+
+bool Preferences::writeFile() const {
+    const auto path = filePath();
+    if (!path) {
+        qWarning().noquote() << "Unable to determine where to write preferences.";
+        return false;
+    }
+    // Write to a temporary file and rename, so a crash never leaves half a file behind.
+    QSaveFile file(*path);
+    const std::string text = m_fileMap.dump();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
+        !file.commit()) {
+        qWarning().noquote() << "Error saving preferences to disk: " + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace dravnel

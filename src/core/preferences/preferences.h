@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <variant>
+
+namespace dravnel {
+
+// The small JSON preferences file of the program's folder under the roaming application data.
+// Every key the program writes carries the prefix "dravnel."; keys without it are kept in the
+// file untouched and never shown to the program. Loaded once; every write replaces the file.
+class Preferences {
+public:
+    static constexpr const char* kPrefix = "dravnel.";
+    static constexpr const char* kFileName = "preferences.json";
+
+    // The one preferences object, loading the file at the first call. A file that holds no valid
+    // JSON makes the call fail with a message naming the file; the next call tries again.
+    static std::variant<Preferences*, QString> instance();
+    // The loaded object; instance() must have succeeded before.
+    static Preferences& loaded();
+    // Forgets the loaded object; for tests that start over.
+    static void reset();
+
+    // Where the file lives, or nullopt when that cannot be determined.
+    static std::optional<QString> filePath();
+
+    bool contains(const QString& key) const;
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<QString> getString(const QString& key) const;
+
+    // Set the value in memory at once, then write the whole file; false when it could not be
+    // written (the in-memory value stays).
+    bool setBool(const QString& key, bool value);
+    bool setString(const QString& key, const QString& value);
+
+private:
+    explicit Preferences(nlohmann::ordered_json fileMap);
+    bool set(const QString& key, nlohmann::ordered_json value);
+    bool writeFile() const;
+
+    nlohmann::ordered_json m_fileMap; // everything in the file, prefixed keys and foreign ones
+    nlohmann::ordered_json m_values;  // the program's own keys, prefix removed
+};
+
+} // namespace dravnel
