@@ -1,8 +1,10 @@
 #include "platform/platform.h"
 
+// The native platform for Linux and macOS; Windows has its own in windows_platform.cpp.
+#ifndef Q_OS_WIN
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -10,85 +12,64 @@ namespace dravnel {
 
 namespace {
 
-std::optional<QString> firstLocation(QStandardPaths::StandardLocation location)
-{
+std::optional<QString> firstLocation(QStandardPaths::StandardLocation location) {
     const QString path = QStandardPaths::writableLocation(location);
     if (path.isEmpty())
         return std::nullopt;
     return path;
 }
 
-bool isLinkLocal(const QHostAddress& address)
-{
-    return address.isLinkLocal();
-}
-
 // The compiled-in names stand in for the version resource that Windows builds read.
 class NativePlatform : public Platform {
 public:
-    std::optional<QString> documentsFolder() const override
-    {
+    std::optional<QString> documentsFolder() const override {
         return firstLocation(QStandardPaths::DocumentsLocation);
     }
-    std::optional<QString> downloadsFolder() const override
-    {
+    std::optional<QString> downloadsFolder() const override {
         return firstLocation(QStandardPaths::DownloadLocation);
     }
-    std::optional<QString> roamingAppDataFolder() const override
-    {
-#ifdef Q_OS_WIN
-        // %APPDATA%: the generic data location is the roaming one on Windows.
-        return firstLocation(QStandardPaths::GenericDataLocation);
-#else
+    // The XDG configuration folder plays the part of the roaming application data.
+    std::optional<QString> roamingAppDataFolder() const override {
         return firstLocation(QStandardPaths::GenericConfigLocation);
-#endif
     }
 
     QString hostName() const override { return QSysInfo::machineHostName(); }
 
-    QString systemName() const override
-    {
-#if defined(Q_OS_WIN)
-        return QStringLiteral("windows");
-#elif defined(Q_OS_MACOS)
+    QString systemName() const override {
+#if defined(Q_OS_MACOS)
         return QStringLiteral("macos");
 #else
         return QStringLiteral("linux");
 #endif
     }
 
-    QString systemVersion() const override { return QSysInfo::prettyProductName(); }
+    QString systemVersion() const override {
+        return QSysInfo::prettyProductName();
+    }
 
-    QString companyName() const override { return QStringLiteral("Halvenor"); }
-    QString productName() const override { return QStringLiteral("Dravnel"); }
+    QString companyName() const override {
+        return QStringLiteral("Halvenor");
+    }
+    QString productName() const override {
+        return QStringLiteral("Dravnel");
+    }
 
-    QString executableBaseName() const override
-    {
+    QString executableBaseName() const override {
         const QString path = QCoreApplication::applicationFilePath();
         return path.isEmpty() ? QStringLiteral("dravnel") : QFileInfo(path).completeBaseName();
     }
 
-    QList<InterfaceAddress> interfaceAddresses() const override
-    {
-        QList<InterfaceAddress> result;
-        const auto interfaces = QNetworkInterface::allInterfaces();
-        for (const QNetworkInterface& iface : interfaces) {
-            for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
-                const QHostAddress address = entry.ip();
-                if (address.isLoopback() || isLinkLocal(address))
-                    continue;
-                result.append({iface.humanReadableName(), address});
-            }
-        }
-        return result;
+    QList<InterfaceAddress> interfaceAddresses() const override {
+        return systemInterfaceAddresses();
     }
 };
 
 } // namespace
 
-std::unique_ptr<Platform> makeNativePlatform()
-{
+std::unique_ptr<Platform> makeNativePlatform() {
     return std::make_unique<NativePlatform>();
 }
 
 } // namespace dravnel
+
+#endif // !Q_OS_WIN

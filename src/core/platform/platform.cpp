@@ -1,24 +1,22 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QNetworkInterface>
 
 namespace dravnel {
 
 namespace {
-std::unique_ptr<Platform>& slot()
-{
+std::unique_ptr<Platform>& slot() {
     static std::unique_ptr<Platform> current;
     return current;
 }
 } // namespace
 
-bool Platform::openUrl(const QUrl&)
-{
+bool Platform::openUrl(const QUrl&) {
     return false;
 }
 
-QChar Platform::pathSeparator() const
-{
+QChar Platform::pathSeparator() const {
 #ifdef Q_OS_WIN
     return QLatin1Char('\\');
 #else
@@ -26,21 +24,31 @@ QChar Platform::pathSeparator() const
 #endif
 }
 
-Platform& Platform::instance()
-{
+Platform& Platform::instance() {
     auto& current = slot();
     if (!current)
         current = makeNativePlatform();
     return *current;
 }
 
-void Platform::install(std::unique_ptr<Platform> platform)
-{
+void Platform::install(std::unique_ptr<Platform> platform) {
     slot() = std::move(platform);
 }
 
-QString cleanFolderName(const QString& name)
-{
+QList<InterfaceAddress> systemInterfaceAddresses() {
+    QList<InterfaceAddress> result;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (!address.isLoopback() && !address.isLinkLocal())
+                result.append({iface.humanReadableName(), address});
+        }
+    }
+    return result;
+}
+
+QString cleanFolderName(const QString& name) {
     static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
     QString cleaned = name;
     for (QChar& c : cleaned) {
@@ -52,8 +60,7 @@ QString cleanFolderName(const QString& name)
     return cleaned.left(255);
 }
 
-std::optional<QString> applicationDataFolder(const Platform& platform)
-{
+std::optional<QString> applicationDataFolder(const Platform& platform) {
     const auto roaming = platform.roamingAppDataFolder();
     if (!roaming)
         return std::nullopt;
@@ -68,8 +75,7 @@ std::optional<QString> applicationDataFolder(const Platform& platform)
     return folder;
 }
 
-QString joinLocalPath(const QString& folder, const QString& name)
-{
+QString joinLocalPath(const QString& folder, const QString& name) {
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         return folder + name;
     return folder + QLatin1Char('/') + name;

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
-
 #include <memory>
 #include <optional>
 
@@ -56,6 +55,9 @@ public:
 
 // Native implementation for the system the program was built for.
 std::unique_ptr<Platform> makeNativePlatform();
+
+// The system's interface addresses without loopback and link-local ones, in system order.
+QList<InterfaceAddress> systemInterfaceAddresses();
 
 // Makes a company or product name fit for a folder name: the characters < > : " / \ | ? *
 // become '_', trailing white space and dots go, and the result is cut to 255 characters.
