@@ -13,6 +13,7 @@ import math
 import pathlib
 import sys
 
+sys.dont_write_bytecode = True  # keep scripts/ free of __pycache__
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from lottie_kit import (Keys, animation, arc_path, cycle, ellipse, fill, gradient,  # noqa: E402
                         group, layer, path, rect, smooth_path, stroke, trim)
