@@ -322,10 +322,11 @@ def rocket_send():
     ], p=(0, 98), a=(0, 0),
         s=every(length, 4, [(0, [100, 100]), (0.3, [86, 122]), (0.65, [104, 92]),
                              (1, [100, 100])], ease="soft"))
-    shake = every(length, 6, [(0, [0, 0]), (0.25, [1.6, 0]), (0.75, [-1.6, 0]), (1, [0, 0])])
+    shake = every(length, 6, [(0, [0, -26]), (0.25, [1.6, -26]), (0.75, [-1.6, -26]),
+                              (1, [0, -26])])
     rocket = group("rocket", [window, body, fins, nozzle, flame],
                    p=cycle(length, [(0, [0, -10]), (0.5, [0, -26]), (1, [0, -10])], ease="soft"))
-    rocket = group("rocket shake", [rocket], p=shake, r=-6)
+    rocket = group("rocket shake", [rocket], p=shake, r=-6, s=(88, 88))
     streaks = []
     for i, (x, tall, phase) in enumerate(((-118, 70, 0.0), (-78, 46, 0.45), (92, 60, 0.2),
                                           (128, 40, 0.7), (-150, 36, 0.82), (150, 54, 0.35))):
@@ -337,9 +338,9 @@ def rocket_send():
     puffs = []
     for i, (dx, phase) in enumerate(((-1, 0.0), (1, 0.33), (-1, 0.66))):
         puffs.append(group(f"puff {i}", [circle(22), fill(MIST)],
-                           p=cycle(length, [(0, [0, 170], "out"), (0.97, [dx * 70, 200],
+                           p=cycle(length, [(0, [0, 146], "out"), (0.97, [dx * 70, 176],
                                                                    "linear"),
-                                            (1, [0, 170])], phase),
+                                            (1, [0, 146])], phase),
                            s=cycle(length, [(0, [40, 40], "out"), (0.97, [150, 150], "linear"),
                                             (1, [40, 40])], phase),
                            o=cycle(length, [(0, 0), (0.15, 70), (0.97, 0, "linear"), (1, 0)],
