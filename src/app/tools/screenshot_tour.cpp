@@ -66,6 +66,14 @@ ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QStr
         {kSettle, [this] { grab(QStringLiteral("15-share-options-narrow")); }},
         {0, [this] { call(QStringLiteral("mobileHome"), "openShareText"); }},
         {kSettle, [this] { grab(QStringLiteral("16-share-text-narrow")); }},
+        {0, [this] { m_services.navigator.closeTopmost(); }},
+        {kSettle, [this] { m_services.navigator.closeTopmost(); }},
+        {kSettle,
+         [this] {
+             m_services.navigator.pushPage(
+                 Navigator::moduleFile(QStringLiteral("views/drawer/LicensesPage.qml")));
+         }},
+        {kSettle, [this] { grab(QStringLiteral("17-licenses")); }},
         {0, [this] { QCoreApplication::exit(m_failures == 0 ? 0 : 1); }},
     };
     connect(
