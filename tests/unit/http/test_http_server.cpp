@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/socket.h>
 #include <vector>
 
 using namespace dravnel;
@@ -208,6 +209,26 @@ private slots:
         QVERIFY(client.waitForClosed());
         QCOMPARE(client.pending(), QByteArray());
         QCOMPARE(m_handled, 3);
+    }
+
+    void clientThatStopsSendingStillGetsItsAnswer() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("GET /echo HTTP/1.1\r\nHost: h\r\n\r\n");
+        // Half-close underneath Qt, and read the answer the same way.
+        const int descriptor = int(client.socket().socketDescriptor());
+        ::shutdown(descriptor, SHUT_WR);
+        QByteArray received;
+        bool ended = false;
+        QVERIFY(QTest::qWaitFor([&] {
+            char buffer[4096];
+            const auto got = ::recv(descriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0)
+                received.append(buffer, got);
+            ended = got == 0;
+            return ended;
+        }));
+        QCOMPARE(received, textAnswer("GET /echo\nh\n(none)\n"));
     }
 
     void headAnswerHasNoBody() {

@@ -152,6 +152,9 @@ void HttpConnection::sendAnswer(HttpResponse* response,
     if (!m_headOnly)
         out += body;
     m_socket->write(out);
+    // Hand it to the system now: Qt drops unsent bytes when it sees the client's end of input,
+    // which a client may send right after its request.
+    m_socket->flush();
     answerDone();
 }
 
