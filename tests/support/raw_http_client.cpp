@@ -45,7 +45,10 @@ std::optional<RawHttpResponse> parseRawResponse(const QByteArray& raw, qsizetype
     return response;
 }
 
-bool RawHttpClient::connectTo(const QHostAddress& address, quint16 port, int timeoutMs) {
+bool RawHttpClient::connectTo(const QHostAddress& address, quint16 port, int timeoutMs,
+                              const QHostAddress& from) {
+    if (!from.isNull() && !m_socket.bind(from))
+        return false;
     m_socket.connectToHost(address, port);
     return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; },
                            timeoutMs);

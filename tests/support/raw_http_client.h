@@ -23,7 +23,9 @@ struct RawHttpResponse {
 // Its waits run the event loop, so a server in the same thread keeps working meanwhile.
 class RawHttpClient {
 public:
-    bool connectTo(const QHostAddress& address, quint16 port, int timeoutMs = 5000);
+    // `from` picks the local address (e.g. another loopback address, to be another client).
+    bool connectTo(const QHostAddress& address, quint16 port, int timeoutMs = 5000,
+                   const QHostAddress& from = {});
     void send(QByteArrayView bytes);
     // Sends a GET with the given target and extra header lines (each "Name: value").
     void get(const QByteArray& target, const QByteArray& host,

@@ -27,7 +27,13 @@ SenderRequestHandler::SenderRequestHandler(std::shared_ptr<const ShareSession> s
 void SenderRequestHandler::operator()(const HttpRequest& request,
                                       const HttpResponsePtr& response) const {
     const ShareSession& session = *m_session;
-    const Route route = sender_routes::route(session, request);
+    Route route = sender_routes::route(session, request);
+    if (route.wrongCode)
+        m_guesses->recordWrongCode(request.peerAddress);
+    const bool needsCode = route.endpoint == Endpoint::Type || route.endpoint == Endpoint::Text ||
+                           route.endpoint == Endpoint::Download;
+    if (needsCode && m_guesses->isBlocked(request.peerAddress))
+        route = Route{Endpoint::Refused, {}, false};
     switch (route.endpoint) {
     case Endpoint::ServerInfo:
         answer(response, session.serverInfo);
@@ -71,10 +77,14 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
     }
     // The request keeps the connection's answer until the user decides; if the receiver leaves
     // first, the prompt is told and the answer is dropped.
-    auto approval = std::make_shared<ApprovalRequest>(
-        requester->first, requester->second, [session = m_session, response](bool accepted) {
-            answer(response, accessAnswer(*session, accepted));
-        });
+    auto approval =
+        std::make_shared<ApprovalRequest>(requester->first, requester->second,
+                                          [session = m_session, guesses = m_guesses,
+                                           peer = request.peerAddress, response](bool accepted) {
+                                              if (accepted)
+                                                  guesses->forgive(peer);
+                                              answer(response, accessAnswer(*session, accepted));
+                                          });
     QObject::connect(response.get(), &http::HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);
     prompt->ask(approval);

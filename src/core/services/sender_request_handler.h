@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/code_guess_limiter.h"
 #include "services/http/http_request.h"
 #include "services/http/http_response.h"
 #include "services/sender_ui.h"
@@ -33,6 +34,7 @@ private:
 
     std::shared_ptr<const ShareSession> m_session;
     Hooks m_hooks;
+    std::shared_ptr<CodeGuessLimiter> m_guesses = std::make_shared<CodeGuessLimiter>();
 };
 
 } // namespace dravnel

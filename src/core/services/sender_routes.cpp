@@ -47,18 +47,25 @@ Route route(const ShareSession& session, const http::HttpRequest& request) {
     };
     for (const auto& [path, endpoint] : fixed) {
         if (url == base + path)
-            return Route{endpoint, {}};
+            return Route{endpoint, {}, false};
     }
     if (url == codeBase + "/data/type")
-        return Route{Endpoint::Type, {}};
+        return Route{Endpoint::Type, {}, false};
     if (url == codeBase + "/text")
-        return Route{Endpoint::Text, {}};
+        return Route{Endpoint::Text, {}, false};
 
     // Only the last two pieces count: the code, then the index.
     const QList<QByteArray> pieces = url.split('/');
-    if (pieces.size() >= 2 && parseDecimal(pieces[pieces.size() - 2]) == session.code)
-        return Route{Endpoint::Download, pieces.last()};
-    return Route{Endpoint::Refused, {}};
+    const auto codeAt = [&pieces](qsizetype fromEnd) {
+        return pieces.size() >= fromEnd ? parseDecimal(pieces[pieces.size() - fromEnd])
+                                        : std::nullopt;
+    };
+    const std::optional<qint64> code = codeAt(2);
+    if (code == session.code)
+        return Route{Endpoint::Download, pieces.last(), false};
+    const std::optional<qint64> typeCode =
+        url.startsWith(base + '/') && url.endsWith("/data/type") ? codeAt(3) : std::nullopt;
+    return Route{Endpoint::Refused, {}, code.has_value() || typeCode.has_value()};
 }
 
 QByteArray accessAnswer(const ShareSession& session, bool accepted) {

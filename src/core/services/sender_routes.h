@@ -25,6 +25,8 @@ enum class Endpoint {
 struct Route {
     Endpoint endpoint = Endpoint::Refused;
     QByteArray indexPiece; // for Download: the last piece of the URL, unchecked
+    // Refused because it carried a number where the access code goes, but not the code: a guess.
+    bool wrongCode = false;
 };
 
 // The URL a request is routed by: "http://", the Host header as sent (the server's own address

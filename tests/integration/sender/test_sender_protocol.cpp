@@ -345,6 +345,42 @@ private slots:
         QCOMPARE(entries[1].second, (ReceiverReport{"Bob", "windows", "a.txt", "1", 3, "false"}));
     }
 
+    void guessingTheCodeIsStopped() {
+        shareThreeFiles();
+        const QHostAddress guesser(QStringLiteral("127.0.0.3"));
+        const QHostAddress other(QStringLiteral("127.0.0.4"));
+        const auto from = [this](const QHostAddress& source, const QByteArray& target,
+                                 const QList<QByteArray>& headers = {}) {
+            RawHttpClient client;
+            if (!client.connectTo(SenderFixture::kAddress, f->port(), 5000, source))
+                return QByteArray("(no connection)");
+            client.get(target, f->hostHeader(), headers);
+            const auto answer = client.readResponse();
+            return answer ? answer->body : QByteArray("(no answer)");
+        };
+        const qint64 code = m_code.toLongLong();
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray guess =
+                QByteArray::number(code == 1999999 - i ? 1000000 : 1999999 - i);
+            QCOMPARE(from(guesser, "/" + guess + (i % 2 ? "/0" : "/data/type")),
+                     QByteArray(kRefusal));
+        }
+        // Now even the right code is refused to that address, but not to others.
+        QCOMPARE(from(guesser, "/" + m_code + "/0"), QByteArray(kRefusal));
+        QCOMPARE(from(guesser, "/" + m_code + "/text"), QByteArray(kRefusal));
+        QCOMPARE(from(other, "/" + m_code + "/0"), QByteArray("alpha"));
+        QVERIFY(from(guesser, "/getpaths").startsWith("{\"paths\":["));
+
+        // Once the user approves that address, it may fetch again.
+        RawHttpClient asking;
+        QVERIFY(asking.connectTo(SenderFixture::kAddress, f->port(), 5000, guesser));
+        asking.get("/get-code", f->hostHeader(), accessHeaders("Bob"));
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 1; }));
+        f->prompt.requests[0]->answer(true);
+        QVERIFY(asking.readResponse());
+        QCOMPARE(from(guesser, "/" + m_code + "/0"), QByteArray("alpha"));
+    }
+
     void closingLetsDownloadsFinish() {
         shareThreeFiles();
         QSignalSpy stopped(&SkarvelSender::notifier(), &SenderNotifier::shareStopped);

@@ -114,6 +114,26 @@ private slots:
         QCOMPARE(route.indexPiece, index);
     }
 
+    void wrongCodesAreTold_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("wrongCode");
+        QTest::newRow("download") << QByteArray("/1234568/0") << true;
+        QTest::newRow("text") << QByteArray("/1234568/text") << true;
+        QTest::newRow("type") << QByteArray("/1234568/data/type") << true;
+        QTest::newRow("right code") << QByteArray("/1234567/9") << false;
+        QTest::newRow("unknown path") << QByteArray("/index.html") << false;
+        QTest::newRow("no number") << QByteArray("/x/data/type") << false;
+        QTest::newRow("fixed endpoint") << QByteArray("/getpaths") << false;
+    }
+
+    void wrongCodesAreTold() {
+        QFETCH(QByteArray, target);
+        QFETCH(bool, wrongCode);
+        const Route route =
+            sender_routes::route(threeFiles(), request(target, QByteArray("192.168.1.5:4040")));
+        QCOMPARE(route.wrongCode, wrongCode);
+    }
+
     void withoutHostTheServersOwnAddressCounts() {
         const ShareSession session = threeFiles();
         QCOMPARE(requestUrl(session, request("/getpaths", std::nullopt)),

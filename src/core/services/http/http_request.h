@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <optional>
@@ -18,6 +19,8 @@ struct HttpRequest {
     int versionMinor = 1;
     // The client allows another request on the same connection after this one.
     bool keepAlive = true;
+    // Where the request came from (set by the server, not parsed).
+    QHostAddress peerAddress;
 
     // The first value of the header `name`, compared without regard to case.
     std::optional<QByteArray> header(QByteArrayView name) const;
