@@ -10,6 +10,7 @@
 #include "ui/material_icons.h"
 #include "ui/navigator.h"
 #include "ui/qml_file_picker.h"
+#include "ui/sender_wiring.h"
 #include "ui/sharing.h"
 #include "ui/snack_bar_queue.h"
 #include "ui/ui_bridge.h"
@@ -45,6 +46,8 @@ public:
     AppInfo info;
     MaterialIcons icons;
     Clipboard clipboard;
+    // Last: it hands the members above to the sender service.
+    SenderWiring senderWiring{*this};
 
     // The shared state holders live in the service locator.
     PercentageController& percentage() const;
