@@ -18,7 +18,7 @@ QString getEstimatedTime(qint64 receivedBits, qint64 totalBits, double speed) {
     if (!std::isfinite(speed) || speed <= 0.0)
         return calculatingTimeLeftText();
     const double exact = (double(totalBits) - double(receivedBits)) / 1000000.0 / speed;
-    if (!std::isfinite(exact))
+    if (std::isnan(exact))
         return calculatingTimeLeftText();
     const qint64 seconds = qint64(std::trunc(std::clamp(exact, 0.0, kLongestEstimate)));
     const qint64 h = seconds / 3600;
