@@ -15,6 +15,21 @@ namespace dravnel {
 class PeerRequest;
 class SenderDiscovery;
 
+// What the receiver did, for those who show it beyond the shared state (the CLI's lines,
+// the desktop program's messages). One instance for the program: SkarvelReceiver::events().
+class ReceiverEvents : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    // A download attempt of file `index` ended; `path` is where it was (or would have been)
+    // written, `reason` why it was not received.
+    void fileFinished(int index, bool received, const QString& path, const QString& reason);
+    // receiveFiles or receiveText ended; `reason` says why when `ok` is false.
+    void transferFinished(bool ok, const QString& reason);
+};
+
 // A host that accepted a probe on the service port.
 struct ProbeHit {
     QString host;
@@ -59,6 +74,44 @@ public:
 
     // The most files a sender may announce; more would only make us allocate per-file state.
     static constexpr qint64 kMaxFilesCount = 100000;
+
+    // --- receiving ---
+    // The transfer writes the registered PercentageController and RawTextController.
+
+    // Asks the sender for access with the user's name, system and avatar, and waits (without a
+    // time limit) for the person at the sender to decide. `done` gets the answer, or why there
+    // is none (the sender is gone, the answer is malformed). Draws a new receiver id.
+    static void isRequestAccepted(const SenderModel& sender,
+                                  std::function<void(std::variant<AccessAnswer, QString>)> done);
+    // Starts the transfer the sender approved: its text when `type` is "raw_text", otherwise
+    // its files. Returns at once; `done` (optional) is called when it has ended.
+    using TransferDone = std::function<void(bool ok, const QString& reason)>;
+    static void receive(const SenderModel& sender, qint64 code, const QString& type,
+                        TransferDone done = {});
+    // Fetches the path list, then every file not cancelled, one after another, reporting each
+    // to the sender, then the completion report; sets isFinished and totalTimeElapsed. `ok` is
+    // false when the transfer stopped early (no path list, a malformed one, too many paths).
+    static void receiveFiles(const SenderModel& sender, qint64 code, TransferDone done = {});
+    // Fetches the shared text into RawTextController; `ok` false when it did not arrive.
+    static void receiveText(const SenderModel& sender, qint64 code, TransferDone done = {});
+    // One download attempt of file `index` saved under a name made from `name`. Never fails:
+    // a failed or cancelled attempt marks the file "cancelled" and removes its partial file.
+    // `done` is called when the attempt has ended.
+    static void getFile(const QString& name, int index, const SenderModel& sender,
+                        std::function<void(bool received)> done = {});
+    // Reports progress to the sender (file `fileIndex` + 1, or "0" with isCompleted true);
+    // the answer is not waited for.
+    static void sendBackReceiverRealtimeData(const SenderModel& sender, int fileIndex = -1,
+                                             bool isCompleted = true);
+
+    // This receiver's id for the current transfer; none before the first access request.
+    static std::optional<int> id();
+    // Whole seconds of the files completed in the current transfer.
+    static qint64 totalTime();
+    // The access code used in the current transfer's file URLs.
+    static std::optional<qint64> secretCode();
+
+    static ReceiverEvents* events();
 };
 
 } // namespace dravnel
