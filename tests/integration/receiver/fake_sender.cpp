@@ -125,7 +125,11 @@ public:
 
 private:
     void step() {
-        const qint64 limit = m_answer.stallAfter >= 0 ? m_answer.stallAfter : m_answer.body.size();
+        qint64 limit = m_answer.body.size();
+        if (m_answer.stallAfter >= 0)
+            limit = m_answer.stallAfter;
+        else if (m_answer.closeAfter >= 0)
+            limit = m_answer.closeAfter;
         if (m_sent >= limit) {
             // A stalled answer keeps its connection open and silent.
             if (m_answer.stallAfter < 0)

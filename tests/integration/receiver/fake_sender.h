@@ -49,10 +49,12 @@ public:
 
     // The server information of a sender on this address with `filesCount` files.
     QByteArray information(const QString& host = QStringLiteral("alice"), int filesCount = 1,
-                           const QString& type = QStringLiteral("file")) const;
+                           const QString& type = QStringLiteral("file"),
+                           const QString& os = QStringLiteral("linux")) const;
     // Serves that information on "/dravnel-server".
     void actAsSender(const QString& host = QStringLiteral("alice"), int filesCount = 1,
-                     const QString& type = QStringLiteral("file"));
+                     const QString& type = QStringLiteral("file"),
+                     const QString& os = QStringLiteral("linux"));
     // Accepts connections but never reads or answers them.
     void neverAnswer() { m_silent = true; }
     // Writes `bytes` (anything at all) to every connection and closes it.
