@@ -27,20 +27,22 @@ void FakeSender::onFile(const QByteArray& target, const FileAnswer& answer) {
     on(target, [answer](const SeenRequest&, QTcpSocket* socket) { streamFile(socket, answer); });
 }
 
-QByteArray FakeSender::information(const QString& host, int filesCount, const QString& type) const {
-    return QStringLiteral("{\"ip\":\"%1\",\"port\":%2,\"host\":\"%3\",\"os\":\"linux\","
+QByteArray FakeSender::information(const QString& host, int filesCount, const QString& type,
+                                   const QString& os) const {
+    return QStringLiteral("{\"ip\":\"%1\",\"port\":%2,\"host\":\"%3\",\"os\":\"%6\","
                           "\"version\":\"Test 1\",\"files-count\":%4,\"avatar\":[137,80],"
                           "\"type\":\"%5\"}")
         .arg(m_address)
         .arg(port())
         .arg(host)
         .arg(filesCount)
-        .arg(type)
+        .arg(type, os)
         .toUtf8();
 }
 
-void FakeSender::actAsSender(const QString& host, int filesCount, const QString& type) {
-    onText("/dravnel-server", information(host, filesCount, type));
+void FakeSender::actAsSender(const QString& host, int filesCount, const QString& type,
+                             const QString& os) {
+    onText("/dravnel-server", information(host, filesCount, type, os));
 }
 
 void FakeSender::answerRaw(const QByteArray& bytes) {
