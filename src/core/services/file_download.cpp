@@ -17,7 +17,8 @@ bool isFileAnswer(const QNetworkReply* reply) {
     // The sender labels file bodies "application/octet-stream"; every message it writes instead
     // of a file (a wrong code, a vanished file) is plain text.
     const QByteArray type = reply->rawHeader("Content-Type");
-    const QByteArray mime = type.left(type.indexOf(';')).trimmed().toLower();
+    const qsizetype end = type.indexOf(';');
+    const QByteArray mime = (end < 0 ? type : type.left(end)).trimmed().toLower();
     return mime == "application/octet-stream";
 }
 
@@ -79,8 +80,11 @@ void FileDownload::onMetaData() {
     if (m_done || !m_reply)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Whatever is not a file is read (a little of it) and the download fails when it ends;
+    // aborting from inside this signal would upset the HTTP client.
     if (status < 200 || status > 299) {
-        fail(QStringLiteral("the sender answered with status %1").arg(status));
+        m_refused = true;
+        m_refusalStatus = status;
         return;
     }
     m_refused = !isFileAnswer(m_reply);
@@ -118,10 +122,18 @@ void FileDownload::onReadyRead() {
 void FileDownload::onFinished() {
     if (m_done || !m_reply)
         return;
+    if (m_refused && m_refusalStatus != 0) {
+        fail(QStringLiteral("the sender answered with status %1").arg(m_refusalStatus));
+        return;
+    }
     if (m_refused) {
         m_refusal += m_reply->read(kMaxRefusalBytes - m_refusal.size());
-        fail(QStringLiteral("the sender sent a message instead of the file: %1")
-                 .arg(QString::fromUtf8(m_refusal).simplified()));
+        QString message = QString::fromUtf8(m_refusal).simplified();
+        for (QChar& c : message) {
+            if (!c.isPrint())
+                c = QLatin1Char('?');
+        }
+        fail(QStringLiteral("the sender sent a message instead of the file: %1").arg(message));
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {

@@ -61,6 +61,7 @@ private:
     QByteArray m_buffer;
     QByteArray m_refusal; // the start of an answer that is not the file
     bool m_refused = false;
+    int m_refusalStatus = 0; // an HTTP status outside 200-299
     qint64 m_received = 0;
     qint64 m_total = -1;
     bool m_done = false;

@@ -27,6 +27,7 @@ struct FileAnswer {
     int chunkSize = 64 * 1024;
     int chunkIntervalMs = 0; // pause between chunks, to keep a download running
     qint64 stallAfter = -1;  // stop sending (connection left open) after this many bytes
+    qint64 closeAfter = -1;  // close the connection after this many bytes
 };
 
 // A small HTTP/1.1 server on one loopback address that plays a sender, or a host that is no

@@ -176,7 +176,8 @@ private slots:
         }
         QCOMPARE(savedFiles(), (QStringList{"two.bin", "zero.bin"}));
         // A report before each file fetched, and the completion report at the end.
-        QCOMPARE(reportedFiles(), (QStringList{"1/false", "3/false", "0/true"}));
+        QTRY_COMPARE_WITH_TIMEOUT(reportedFiles(), (QStringList{"1/false", "3/false", "0/true"}),
+                                  kWaitMs);
         QVERIFY(progress().isFinished());
         QCOMPARE(progress().speed(), 0.0);
         QCOMPARE(historySize(), 2);
@@ -188,8 +189,8 @@ private slots:
         m_sender->onText("/get-code", R"({"code":1234567,"accepted":true,"type":"file"})");
         QTRY_VERIFY_WITH_TIMEOUT(SkarvelReceiver::id().has_value(), kWaitMs);
         QVERIFY(receiveAll(senderModel(1), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 2, kWaitMs);
         const auto sent = reports();
-        QCOMPARE(sent.size(), 2);
         for (const SeenRequest& report : sent) {
             QCOMPARE(report.method, QByteArray("POST"));
             QCOMPARE(report.headers.value("receiverid"),
@@ -237,7 +238,8 @@ private slots:
         QCOMPARE(progress().totalTimeElapsed(), timeTaken);
         QVERIFY(progress().isFinished());
         // The restart reports its file and sends no completion report of its own.
-        QCOMPARE(reportedFiles(), (QStringList{"1/false", "2/false", "0/true", "1/false"}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            reportedFiles(), (QStringList{"1/false", "2/false", "0/true", "1/false"}), kWaitMs);
         QCOMPARE(historySize(), 2);
     }
 
@@ -381,6 +383,7 @@ private slots:
         m_sender->onText("/getpaths", answer);
         QVERIFY(!receiveAll(senderModel(1), 1));
         QVERIFY(!progress().isFinished());
+        QTest::qWait(200);
         QVERIFY(reports().isEmpty());
         QCOMPARE(m_sender->countOf(fileTarget(0)), 0);
     }
@@ -389,6 +392,7 @@ private slots:
         offer({"/x/a", "/x/b"}, {FileAnswer{"a"}, FileAnswer{"b"}});
         QVERIFY(!receiveAll(senderModel(1), 1));
         QCOMPARE(savedFiles(), QStringList{"a"});
+        QTest::qWait(200);
         QCOMPARE(reportedFiles(), QStringList{"1/false"});
         QVERIFY(!progress().isFinished());
     }
@@ -418,6 +422,7 @@ private slots:
         QVERIFY(*ok);
         QCOMPARE(ServiceLocator::get<RawTextController>().rawText(),
                  QStringLiteral("h\u00e9llo \U0001F600"));
+        QTest::qWait(200);
         QVERIFY(reports().isEmpty());
         QCOMPARE(historySize(), 0);
     }
