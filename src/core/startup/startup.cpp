@@ -17,8 +17,10 @@ Outcome failure(QString error) {
 }
 
 void seedStore(store::Box& box) {
+    // A key holding nothing counts as absent; a value of another kind is left alone.
     const auto seed = [&box](const QString& key, const store::Value& value) {
-        if (!box.contains(key))
+        const auto current = box.get(key);
+        if (!current || current->isNull())
             box.put(key, value);
     };
     seed(QStringLiteral("avatarPath"), QStringLiteral("assets/avatars/1.png"));

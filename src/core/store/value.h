@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,11 +14,11 @@ namespace dravnel::store {
 
 class Value;
 
-// A list of any values (tag 10) and a map (tag 11) are shared: a get hands out the object the
-// box holds, so changing it is seen by later gets of the same run (but reaches the file only
-// when it is put again).
+// A list of any values and a map are shared: a get hands out the object the box holds, so
+// changing it is seen by later gets of the same run, but reaches the file only when it is put
+// again under its key.
 using ValueList = std::vector<Value>;
-using ValueMap = std::vector<std::pair<Value, Value>>; // insertion order kept
+using ValueMap = std::vector<std::pair<Value, Value>>; // entries in insertion order
 using SharedList = std::shared_ptr<ValueList>;
 using SharedMap = std::shared_ptr<ValueMap>;
 
@@ -27,47 +26,85 @@ struct Null {
     bool operator==(const Null&) const = default;
 };
 
-// A whole number too large for a double, kept as its decimal text (tag 17).
+// A whole number kept as its decimal text ("-" and at least one digit), for numbers a double
+// cannot carry exactly. At most 255 characters.
 struct BigInt {
     QByteArray decimal;
     bool operator==(const BigInt&) const = default;
 };
 
-// Lists whose declared element type is fixed (tags 6 to 9); bytes are tag 5.
+// A date-time as the file keeps it: whole milliseconds since 1970-01-01 00:00 UTC, and whether
+// it is meant in UTC or in local time. Making a local QDateTime costs a time-zone lookup, so the
+// box keeps this form and builds the QDateTime only when a reader asks (Value::toDateTime); a
+// long history then opens and saves quickly.
+struct DateTime {
+    qint64 msecsSinceEpoch = 0;
+    bool utc = false;
+    bool valid = true; // false only for an invalid QDateTime, which cannot be stored
+
+    // Any time spec other than UTC counts as local time.
+    static DateTime fromQDateTime(const QDateTime& dateTime);
+    QDateTime toQDateTime() const;
+    bool operator==(const DateTime&) const = default;
+};
+
+// Lists whose element type is fixed; a list of bytes is a QByteArray.
 using IntList = std::vector<qint64>;
 using RealList = std::vector<double>;
 using BoolList = std::vector<bool>;
 
-// One stored value: every kind the file format has a tag for.
+// One stored value: each alternative is a kind the store file has a tag for.
+//
+//   Null -> nothing            qint64 -> whole number (kept as a double in the file)
+//   bool, double, QString      DateTime (made from a QDateTime) -> date-time, UTC or local
+//   BigInt -> big whole number QByteArray -> list of bytes
+//   IntList, RealList, BoolList, QStringList -> typed lists
+//   SharedList -> list of any values, SharedMap -> map (both shared, see above)
 class Value {
 public:
-    using Storage = std::variant<Null, bool, qint64, double, QString, QDateTime, BigInt, QByteArray,
+    using Storage = std::variant<Null, bool, qint64, double, QString, DateTime, BigInt, QByteArray,
                                  IntList, RealList, BoolList, QStringList, SharedList, SharedMap>;
 
     Value() = default;
     Value(Null) {}
-    Value(bool b) : m_data(b) {}
-    Value(int i) : m_data(qint64(i)) {}
-    Value(qint64 i) : m_data(i) {}
-    Value(double d) : m_data(d) {}
-    Value(const char* text) : m_data(QString::fromUtf8(text)) {}
-    Value(QString text) : m_data(std::move(text)) {}
-    Value(QDateTime dateTime) : m_data(std::move(dateTime)) {}
-    Value(BigInt big) : m_data(std::move(big)) {}
-    Value(QByteArray bytes) : m_data(std::move(bytes)) {}
-    Value(IntList list) : m_data(std::move(list)) {}
-    Value(RealList list) : m_data(std::move(list)) {}
-    Value(BoolList list) : m_data(std::move(list)) {}
-    Value(QStringList list) : m_data(std::move(list)) {}
-    Value(SharedList list) : m_data(std::move(list)) {}
-    Value(SharedMap map) : m_data(std::move(map)) {}
+    Value(bool b)
+        : m_data(b) {}
+    Value(int i)
+        : m_data(qint64(i)) {}
+    Value(qint64 i)
+        : m_data(i) {}
+    Value(double d)
+        : m_data(d) {}
+    Value(const char* text)
+        : m_data(QString::fromUtf8(text)) {}
+    Value(QString text)
+        : m_data(std::move(text)) {}
+    // Keeps whole milliseconds: QDateTime holds nothing finer.
+    Value(const QDateTime& dateTime)
+        : m_data(DateTime::fromQDateTime(dateTime)) {}
+    Value(DateTime dateTime)
+        : m_data(dateTime) {}
+    Value(BigInt big)
+        : m_data(std::move(big)) {}
+    Value(QByteArray bytes)
+        : m_data(std::move(bytes)) {}
+    Value(IntList list)
+        : m_data(std::move(list)) {}
+    Value(RealList list)
+        : m_data(std::move(list)) {}
+    Value(BoolList list)
+        : m_data(std::move(list)) {}
+    Value(QStringList list)
+        : m_data(std::move(list)) {}
+    // A null pointer stands for nothing, so a Value never holds an empty list handle.
+    Value(SharedList list);
+    Value(SharedMap map);
 
-    static Value list(ValueList elements = {})
-    {
+    // A new shared list or map.
+    static Value list(ValueList elements = {}) {
         return Value(std::make_shared<ValueList>(std::move(elements)));
     }
-    static Value map(ValueMap entries = {})
-    {
+    static Value map(ValueMap entries = {}) {
         return Value(std::make_shared<ValueMap>(std::move(entries)));
     }
 
@@ -77,19 +114,25 @@ public:
     template <typename T> const T* as() const { return std::get_if<T>(&m_data); }
 
     bool isNull() const { return is<Null>(); }
+    // The value when it is of that kind, else nullopt. No conversion between kinds.
     std::optional<bool> toBool() const;
     std::optional<qint64> toInt() const;
     std::optional<double> toReal() const;
     std::optional<QString> toText() const;
+    // A date-time in UTC or local time, as it was stored.
     std::optional<QDateTime> toDateTime() const;
     // The shared list or map itself (not a copy); null when the value is another kind.
     SharedList toList() const;
     SharedMap toMap() const;
 
-    // Looks up a text key in a map value; nullptr when absent or when this is no map.
+    // Looks up a text key in a map value; nullptr when absent or when this is no map. When a
+    // map holds a key twice, the later entry wins.
     const Value* find(const QString& key) const;
 
-    // Deep equality: lists and maps compare by content.
+    // The kind's name for messages, e.g. "text" or "list of whole numbers".
+    QString kindName() const;
+
+    // Deep equality: lists and maps compare by content, date-times by instant and UTC flag.
     bool operator==(const Value& other) const;
 
 private:

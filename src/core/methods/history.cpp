@@ -1,0 +1,161 @@
+#include "methods/history.h"
+
+#include <QDebug>
+#include <array>
+
+namespace dravnel::methods {
+
+namespace {
+
+const QString kAppData = QStringLiteral("appData");
+const QString kReceivedKey = QStringLiteral("fileInfo");
+const QString kSentKey = QStringLiteral("sentHistory");
+
+// The part after the last separator. Local paths use "/" here and "\\" on Windows; both are
+// accepted so a Windows-form path gives the same name everywhere.
+QString fileNameOf(const QString& path) {
+    const qsizetype cut =
+        qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}
+
+store::Value makeEntry(const QString& path) {
+    return store::Value::map({{QStringLiteral("fileName"), fileNameOf(path)},
+                              {QStringLiteral("date"), QDateTime::currentDateTime()},
+                              {QStringLiteral("filePath"), path}});
+}
+
+// A stored null counts as nothing, as an absent key does.
+bool holdsNothing(const store::Box& box, const QString& key) {
+    const auto value = box.get(key);
+    return !value || value->isNull();
+}
+
+// The history list under `key`, made empty first when the key holds nothing. The reason instead
+// when that write fails or the key holds something other than a list (left alone then).
+std::variant<store::SharedList, QString> historyList(store::Box& box, const QString& key) {
+    if (holdsNothing(box, key)) {
+        if (auto error = box.put(key, store::Value::list()))
+            return *error;
+    }
+    if (auto list = box.get(key)->toList())
+        return list;
+    return QStringLiteral("The history under \"%1\" is no list; it is left as it is.").arg(key);
+}
+
+std::optional<store::SharedList> readHistory(const QString& key) {
+    auto opened = store::Store::openBox(kAppData);
+    if (auto* error = std::get_if<QString>(&opened)) {
+        qWarning().noquote() << *error;
+        return std::nullopt;
+    }
+    const auto value = std::get<store::Box*>(opened)->get(key);
+    if (!value || value->isNull())
+        return std::nullopt;
+    if (auto list = value->toList())
+        return list;
+    qWarning().noquote() << QStringLiteral("The history under \"%1\" holds a %2, not a list.")
+                                .arg(key, value->kindName());
+    return std::nullopt;
+}
+
+store::WriteResult removeKey(const QString& key) {
+    auto opened = store::Store::openBox(kAppData);
+    if (auto* error = std::get_if<QString>(&opened))
+        return *error;
+    return std::get<store::Box*>(opened)->remove(key);
+}
+
+} // namespace
+
+void storeHistory(store::Box& box, const QString& path) {
+    auto list = historyList(box, kReceivedKey);
+    if (auto* error = std::get_if<QString>(&list)) {
+        qWarning().noquote() << *error;
+        return;
+    }
+    const auto& entries = std::get<store::SharedList>(list);
+    entries->insert(entries->begin(), makeEntry(path));
+    if (auto error = box.put(kReceivedKey, store::Value(entries)))
+        qWarning().noquote() << *error;
+}
+
+store::WriteResult storeSentFileHistory(const QStringList& paths) {
+    auto opened = store::Store::openBox(kAppData);
+    if (auto* error = std::get_if<QString>(&opened))
+        return *error;
+    store::Box& box = *std::get<store::Box*>(opened);
+    auto list = historyList(box, kSentKey);
+    if (auto* error = std::get_if<QString>(&list))
+        return *error;
+    const auto& entries = std::get<store::SharedList>(list);
+    store::ValueList block;
+    block.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths)
+        block.push_back(makeEntry(path));
+    entries->insert(entries->begin(), std::make_move_iterator(block.begin()),
+                    std::make_move_iterator(block.end()));
+    return box.put(kSentKey, store::Value(entries));
+}
+
+std::optional<store::SharedList> getHistory() {
+    return readHistory(kReceivedKey);
+}
+
+std::optional<store::SharedList> getSentFileHistory() {
+    return readHistory(kSentKey);
+}
+
+void clearHistory() {
+    if (auto error = removeKey(kReceivedKey))
+        qWarning().noquote() << *error;
+}
+
+store::WriteResult clearSentHistory() {
+    return removeKey(kSentKey);
+}
+
+QString getDateString(const QDateTime& dateTime) {
+    const QDateTime local = dateTime.toLocalTime();
+    const QDate date = local.date();
+    const QTime time = local.time();
+    const int hour = time.hour() > 12 ? time.hour() - 12 : time.hour();
+    return QStringLiteral("%1-%2-%3 %4-%5 %6")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month())
+        .arg(date.year())
+        .arg(hour)
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
+FileIcon getFileIcon(const QString& extension) {
+    using Kind = FileIcon::Kind;
+    struct Row {
+        const char* extension;
+        Kind kind;
+        const char* source;
+        const char* tint;
+    };
+    // Tints are Material palette colours: red 500, deep purple 500, cyan A200, blue A200,
+    // green A400 and orange A200.
+    static constexpr std::array<Row, 9> kRows = {{
+        {"pdf", Kind::Svg, "assets/icons/pdffile.svg", ""},
+        {"html", Kind::Material, "html", "#F44336"},
+        {"mp3", Kind::Material, "audio_file", "#673AB7"},
+        {"jpeg", Kind::Svg, "assets/icons/jpeg.svg", "#18FFFF"},
+        {"png", Kind::Svg, "assets/icons/png.svg", ""},
+        {"exe", Kind::Svg, "assets/icons/exe.svg", "#448AFF"},
+        {"apk", Kind::Svg, "assets/icons/android.svg", "#00E676"},
+        {"dart", Kind::Svg, "assets/icons/dart.svg", ""},
+        {"mp4", Kind::Material, "video_collection_rounded", "#FFAB40"},
+    }};
+    for (const Row& row : kRows) {
+        if (extension == QLatin1String(row.extension))
+            return FileIcon{row.kind, QString::fromLatin1(row.source),
+                            QString::fromLatin1(row.tint)};
+    }
+    return FileIcon{Kind::Svg, QStringLiteral("assets/icons/file.svg"), QString()};
+}
+
+} // namespace dravnel::methods
