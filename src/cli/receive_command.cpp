@@ -5,10 +5,10 @@
 #include "interrupt_watcher.h"
 #include "methods/network.h"
 #include "receiver_commands.h"
+#include "receiver_output.h"
 #include "services/file_services.h"
 #include "services/skarvel_receiver.h"
 #include "startup/startup.h"
-#include "terminal.h"
 #include "transfer_progress_view.h"
 
 #include <QCommandLineParser>

@@ -2,9 +2,9 @@
 #include "methods/network.h"
 #include "models/sender_model.h"
 #include "receiver_commands.h"
+#include "receiver_output.h"
 #include "services/skarvel_receiver.h"
 #include "startup/startup.h"
-#include "terminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

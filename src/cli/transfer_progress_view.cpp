@@ -1,8 +1,8 @@
 #include "transfer_progress_view.h"
 
 #include "controllers/percentage_controller.h"
+#include "receiver_output.h"
 #include "services/skarvel_receiver.h"
-#include "terminal.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "receiver_output.h"
 
 #include <QtGlobal>
 #include <cstdio>
