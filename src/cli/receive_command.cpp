@@ -14,11 +14,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 namespace dravnel::cli {
 
 namespace {
+
+constexpr int kReportGraceMs = 3000;
 
 enum ExitCode {
     kReceived = 0,
@@ -64,7 +67,14 @@ private:
             m_view->finishLine();
         if (!message.isEmpty())
             printError(message);
-        QCoreApplication::exit(code);
+        if (SkarvelReceiver::pendingReports() == 0) {
+            QCoreApplication::exit(code);
+            return;
+        }
+        // Let the last progress report reach the sender, but never wait long for it.
+        connect(SkarvelReceiver::events(), &ReceiverEvents::reportsSettled, this,
+                [code] { QCoreApplication::exit(code); });
+        QTimer::singleShot(kReportGraceMs, this, [code] { QCoreApplication::exit(code); });
     }
 
     void choose(QList<SenderModel> senders) {

@@ -4,6 +4,7 @@
 #include "receiver_output.h"
 #include "services/skarvel_receiver.h"
 
+#include <QFileInfo>
 #include <cstdio>
 
 namespace dravnel::cli {
@@ -48,6 +49,7 @@ void TransferProgressView::onRowChanged(int row) {
     if (files.at(row).fileStatus == QLatin1String("downloading") && row != m_current) {
         finishLine();
         m_current = row;
+        m_fileClock.start();
         if (!m_terminal)
             printError(QStringLiteral("Receiving %1 (%2 of %3)")
                            .arg(nameOf(row))
@@ -67,9 +69,18 @@ void TransferProgressView::onFileFinished(int index, bool received, const QStrin
     finishLine();
     if (index == m_current)
         m_current = -1;
-    if (received)
-        printError(QStringLiteral("Received %1 -> %2").arg(nameOf(index), path));
-    else
+    if (received) {
+        const double seconds = m_fileClock.isValid() ? m_fileClock.nsecsElapsed() / 1e9 : 0.0;
+        const double mebibytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+        const QString rate = seconds > 0
+                                 ? QStringLiteral(", %1 MiB/s").arg(mebibytes / seconds, 0, 'f', 1)
+                                 : QString();
+        printError(QStringLiteral("Received %1 -> %2 (%3 MiB in %4 s%5)")
+                       .arg(nameOf(index), path)
+                       .arg(mebibytes, 0, 'f', 1)
+                       .arg(seconds, 0, 'f', 2)
+                       .arg(rate));
+    } else
         printError(QStringLiteral("Not received: %1 (%2)").arg(nameOf(index), reason));
 }
 

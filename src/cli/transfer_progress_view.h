@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -33,6 +34,7 @@ private:
     bool m_terminal;
     int m_current = -1;
     bool m_lineOpen = false;
+    QElapsedTimer m_fileClock; // since the current file started
     QTimer m_redrawTimer;
 };
 

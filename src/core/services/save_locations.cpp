@@ -73,13 +73,15 @@ QString textFileName(const QString& typedName) {
 
 std::optional<QString> FileMethods::getSaveDirectory() {
     std::optional<QString> base = storedBaseFolder();
+    const bool chosen = base.has_value();
     if (!base)
         base = Platform::instance().downloadsFolder();
     if (!base)
         return std::nullopt;
     const QString folder = joinWithSeparator(*base, kSaveFolderName);
-    // One level only: a chosen base folder that has gone is not made again.
-    if (QFileInfo(folder).isDir() || QDir().mkdir(folder))
+    // A chosen base folder that has gone (an unplugged drive) is not made again: one level
+    // only. The system's Downloads folder may simply not exist yet on a fresh account.
+    if (QFileInfo(folder).isDir() || (chosen ? QDir().mkdir(folder) : QDir().mkpath(folder)))
         return folder;
     qDebug().noquote() << QStringLiteral("Unable to create directory at ") + folder;
     return base;

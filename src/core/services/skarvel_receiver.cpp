@@ -38,6 +38,7 @@ struct ReceiverState {
     std::optional<qint64> secretCode;
     std::optional<PathsInfo> pathsInfo;
     qint64 totalTime = 0;
+    int pendingReports = 0;
 };
 
 ReceiverState& state() {
@@ -420,7 +421,15 @@ void SkarvelReceiver::sendBackReceiverRealtimeData(const SenderModel& sender, in
     PeerRequestLimits limits;
     limits.totalTimeoutMs = kReportTimeoutMs;
     limits.maxBodyBytes = 64 * 1024;
-    PeerRequest::postHeaders(url, headers, limits);
+    ++state().pendingReports;
+    PeerRequest::postHeaders(url, headers, limits, [](PeerAnswer) {
+        if (--state().pendingReports == 0)
+            emit events()->reportsSettled();
+    });
+}
+
+int SkarvelReceiver::pendingReports() {
+    return state().pendingReports;
 }
 
 } // namespace dravnel

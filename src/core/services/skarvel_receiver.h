@@ -28,6 +28,8 @@ signals:
     void fileFinished(int index, bool received, const QString& path, const QString& reason);
     // receiveFiles or receiveText ended; `reason` says why when `ok` is false.
     void transferFinished(bool ok, const QString& reason);
+    // Every progress report sent so far has been answered or has failed.
+    void reportsSettled();
 };
 
 // A host that accepted a probe on the service port.
@@ -112,6 +114,9 @@ public:
     static std::optional<qint64> secretCode();
 
     static ReceiverEvents* events();
+    // Progress reports still on their way; a program about to end waits for them (briefly)
+    // so that the sender learns the transfer is complete.
+    static int pendingReports();
 };
 
 } // namespace dravnel

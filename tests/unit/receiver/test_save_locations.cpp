@@ -79,6 +79,13 @@ private slots:
         QVERIFY(QFileInfo(incoming + QStringLiteral("/Dravnel")).isDir());
     }
 
+    void missingDownloadsFolderIsMade() {
+        m_platform->downloads = m_home->path() + QStringLiteral("/fresh/Downloads");
+        QCOMPARE(FileMethods::getSaveDirectory(),
+                 m_home->path() + QStringLiteral("/fresh/Downloads/Dravnel"));
+        QVERIFY(QFileInfo(m_home->path() + QStringLiteral("/fresh/Downloads/Dravnel")).isDir());
+    }
+
     void vanishedChosenFolderFallsBackToItself() {
         const QString gone = m_home->path() + QStringLiteral("/gone/away");
         FileMethods::editDirectoryPath(gone);
