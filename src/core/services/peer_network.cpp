@@ -14,6 +14,7 @@ namespace {
 // No real answer nests deeper than a few levels; a limit keeps a hostile answer from
 // exhausting the stack of anything that walks the decoded value.
 constexpr int kMaxJsonDepth = 64;
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 bool nestingWithin(const QByteArray& text, int limit) {
     int depth = 0;
@@ -144,6 +145,8 @@ PeerRequest* PeerRequest::postHeaders(const QUrl& url, const Headers& headers,
 
 void PeerRequest::watch(QNetworkReply* reply) {
     m_reply = reply;
+    // The client holds no more than this of an answer that we have not read yet.
+    reply->setReadBufferSize(kReadBufferBytes);
     connect(reply, &QNetworkReply::readyRead, this, &PeerRequest::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &PeerRequest::onFinished);
     if (m_limits.idleTimeoutMs > 0)
