@@ -7,6 +7,7 @@
 #include "receiver_commands.h"
 #include "receiver_output.h"
 #include "services/file_services.h"
+#include "services/peer_network.h"
 #include "services/skarvel_receiver.h"
 #include "startup/startup.h"
 #include "transfer_progress_view.h"
@@ -261,7 +262,9 @@ int runReceive(const QStringList& arguments) {
     }
     ReceiveSession session(parser.value(from),
                            parser.isSet(saveText) ? parser.value(saveText) : QString());
-    return session.run();
+    const int code = session.run();
+    releasePeerNetwork();
+    return code;
 }
 
 } // namespace dravnel::cli

@@ -3,6 +3,7 @@
 #include "models/sender_model.h"
 #include "receiver_commands.h"
 #include "receiver_output.h"
+#include "services/peer_network.h"
 #include "services/skarvel_receiver.h"
 #include "startup/startup.h"
 
@@ -46,6 +47,7 @@ int runScan(const QStringList& arguments) {
         QCoreApplication::exit(0);
     });
     QCoreApplication::exec();
+    releasePeerNetwork();
 
     if (found.isEmpty()) {
         printError(QStringLiteral("No senders found."));

@@ -11,6 +11,11 @@ namespace dravnel {
 
 namespace {
 
+QPointer<QNetworkAccessManager>& managerSlot() {
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
 // No real answer nests deeper than a few levels; a limit keeps a hostile answer from
 // exhausting the stack of anything that walks the decoded value.
 constexpr int kMaxJsonDepth = 64;
@@ -49,13 +54,20 @@ int statusOf(QNetworkReply* reply) {
 } // namespace
 
 QNetworkAccessManager& peerNetwork() {
-    static QPointer<QNetworkAccessManager> manager;
+    QPointer<QNetworkAccessManager>& manager = managerSlot();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return *manager;
+}
+
+void releasePeerNetwork() {
+    // Replies handed to deleteLater go first, then the client and its worker thread.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete managerSlot().data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QUrl senderUrl(const SenderModel& sender, const QString& path, bool servicePort, QString* error) {

@@ -19,6 +19,9 @@ namespace dravnel {
 // The HTTP client every request to a peer goes through: no proxy (a peer is on the local
 // network) and no automatic redirects (a peer must not send us anywhere else).
 QNetworkAccessManager& peerNetwork();
+// Ends every request still under way and lets the client wind down its connections; a program
+// that is about to end calls this after its event loop has returned.
+void releasePeerNetwork();
 
 // "http://<ip>:<port><path>" for a sender: its reported port, or the service port when
 // `servicePort` is set. Invalid (and the reason in `error`) when the sender's address or port
