@@ -490,6 +490,7 @@ private slots:
         QByteArray avatar = "[";
         const QByteArray bytes =
             methods::loadAssetBytes(QStringLiteral("assets/avatars/1.png")).value_or(QByteArray());
+        QVERIFY(bytes.startsWith("\x89PNG"));
         for (qsizetype i = 0; i < bytes.size(); ++i)
             avatar += (i ? ", " : "") + QByteArray::number(quint8(bytes[i]));
         QCOMPARE(request.headers.value("avatar"), avatar + "]");
