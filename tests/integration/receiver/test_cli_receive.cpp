@@ -131,9 +131,10 @@ private:
 
     std::unique_ptr<SenderProcess> share(const QStringList& arguments, QByteArray answer = "y",
                                          const QString& address = {}) {
-        auto sender = std::make_unique<SenderProcess>(home("sender"),
-                                                      address.isEmpty() ? senderAddress() : address,
-                                                      m_port, arguments, std::move(answer));
+        // Each sender needs a home of its own: one store serves one program at a time.
+        const QString where = address.isEmpty() ? senderAddress() : address;
+        auto sender = std::make_unique<SenderProcess>(home("sender") + QLatin1Char('-') + where,
+                                                      where, m_port, arguments, std::move(answer));
         if (!sender->waitUntilSharing())
             qWarning("the sender did not start: %s", sender->output().constData());
         return sender;
@@ -163,7 +164,8 @@ private:
     Finished runCli(const QStringList& arguments, const QString& wrapper = {}) {
         QProcess process;
         startCli(process, arguments, wrapper);
-        if (!process.waitForFinished(kWaitMs))
+        // Waits with the event loop running: the sender's approvals are answered from it.
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kWaitMs))
             qWarning("dravnel-cli %s did not end", qPrintable(arguments.join(' ')));
         return {process.exitCode(), process.readAllStandardOutput(),
                 process.readAllStandardError()};
@@ -260,7 +262,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, kWaitMs));
         ::kill(pid_t(sender->pid()), SIGSTOP);
         ::kill(pid_t(receiver.processId()), SIGINT);
-        QVERIFY(receiver.waitForFinished(kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return receiver.state() == QProcess::NotRunning; }, kWaitMs));
         ::kill(pid_t(sender->pid()), SIGCONT);
         QCOMPARE(receiver.exitCode(), 130);
         QVERIFY(!QFileInfo::exists(partial));
