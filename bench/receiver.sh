@@ -31,11 +31,20 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target dravnel-cli >/dev/null
 cli="$PWD/$build/src/cli/dravnel-cli"
 
-work=$(mktemp -d /tmp/dravnel-receiver-bench.XXXXXX)
+# The files go to memory (/dev/shm) when it has room for three copies: both downloads then
+# measure the network path and the program, not the disk and whatever else is writing to it.
+# BENCH_DIR overrides the folder.
+base=${BENCH_DIR:-/tmp}
+if [ -z "${BENCH_DIR:-}" ] && [ -d /dev/shm ] &&
+    [ "$(df -Pk /dev/shm | awk 'NR == 2 {print $4}')" -gt $((size_mb * 1024 * 3 + 262144)) ]; then
+    base=/dev/shm
+fi
+work=$(mktemp -d "$base/dravnel-receiver-bench.XXXXXX")
 sender_pid=""
 nginx_pid=""
 cleanup() {
-    [ -n "$sender_pid" ] && kill -INT "$sender_pid" 2>/dev/null && wait "$sender_pid" 2>/dev/null || true
+    # SIGTERM: a background job of a script ignores SIGINT.
+    [ -n "$sender_pid" ] && kill -TERM "$sender_pid" 2>/dev/null && wait "$sender_pid" 2>/dev/null || true
     [ -n "$nginx_pid" ] && kill -QUIT "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
     exec 3>&- 2>/dev/null || true
     rm -rf "$work"
@@ -45,13 +54,14 @@ trap cleanup EXIT
 free_port() {
     python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' "$1"
 }
-# Runs a command with HOME (and the XDG folders) pointing at $1.
+# Runs a command with HOME (and the XDG folders) pointing at $1. Only for background jobs: it
+# execs, so that $! is the command's own process.
 with_home() {
     local home=$1
     shift
     mkdir -p "$home/Documents" "$home/Downloads"
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_DOCUMENTS_DIR="$home/Documents" XDG_DOWNLOAD_DIR="$home/Downloads" "$@"
+        XDG_DOCUMENTS_DIR="$home/Documents" XDG_DOWNLOAD_DIR="$home/Downloads" exec "$@"
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 mibps() { python3 -c "print(f'{$1 / 1048576:8.1f} MiB/s')"; }
@@ -59,6 +69,8 @@ ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 
 echo "Making a ${size_mb} MiB file..."
 mkdir -p "$work/www"
+# nginx's workers run as an unprivileged user when started as root.
+chmod 755 "$work" "$work/www"
 head -c "$((size_mb * 1024 * 1024))" /dev/urandom > "$work/www/big.bin"
 bytes=$(stat -c %s "$work/www/big.bin")
 
@@ -122,6 +134,7 @@ approve_next() {
 receive_once() {
     local home="$work/receiver-home" log="$work/receiver.log"
     rm -rf "$home"
+    sync
     with_home "$home" env DRAVNEL_TEST_ADDRESSES="$prefix.1" DRAVNEL_TEST_PORT="$port" \
         /usr/bin/time -f '%M' -o "$work/time.txt" \
         "$cli" receive --from "$sender_ip" > "$log" 2>&1 &
@@ -139,6 +152,7 @@ receive_once() {
 # One curl download from nginx into a file: bytes per second as curl measured it.
 curl_once() {
     local out
+    sync
     out=$(curl -s -o "$work/curl.bin" -w '%{size_download} %{speed_download}' \
         "http://$nginx_ip:$nginx_port/big.bin")
     [ "${out% *}" = "$bytes" ] || { echo "bench: short download from nginx: $out" >&2; exit 1; }
@@ -156,7 +170,7 @@ for run in $(seq "$runs"); do
     curl_rates+=("$(curl_once)")
     echo "  run $run: receiver $(mibps "$rate") (peak $((peak / 1024)) MB), curl $(mibps "${curl_rates[-1]}")"
 done
-kill -INT "$sender_pid" 2>/dev/null && wait "$sender_pid" 2>/dev/null || true
+kill -TERM "$sender_pid" 2>/dev/null && wait "$sender_pid" 2>/dev/null || true
 sender_pid=""
 
 # The scan, in a network namespace of its own: 192.168.77.0/24 routed into a tun device that
@@ -184,7 +198,7 @@ for run in \$(seq $runs); do
     grep -q "192.168.77.50" "$work/scan.out" || { echo "bench: the scan missed the sender" >&2; exit 1; }
     python3 -c "print(\$end - \$start)"
 done
-kill -INT \$sender; wait \$sender || true
+kill -TERM \$sender; wait \$sender || true
 SCAN
 mapfile -t scan_times < <(unshare -rn bash "$work/scan.sh")
 for run in $(seq "$runs"); do
@@ -196,7 +210,7 @@ c=$(median "${curl_rates[@]}")
 p=$(median "${receiver_peaks[@]}")
 s=$(median "${scan_times[@]}")
 echo
-echo "File: $bytes bytes; medians of $runs runs; $(nproc) cores"
+echo "File: $bytes bytes in $base; medians of $runs runs; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Receive:  receiver $(mibps "$r")   curl from nginx $(mibps "$c")   ratio $(ratio "$r" "$c") (goal >= 0.9)"
 echo "Receiver peak resident memory: $(python3 -c "print(f'{$p / 1024:.1f}')") MB (goal <= 40 MB)"
 echo "Scan of one /24 with one sender: $(printf '%.2f' "$s") s (goal <= 2.7 s)"

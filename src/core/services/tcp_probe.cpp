@@ -10,6 +10,8 @@ TcpProbe::TcpProbe(const QString& address, quint16 port, int timeoutMs, QObject*
     , m_port(port)
     , m_timeoutMs(timeoutMs) {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % late, which would stretch every scan.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { end(false); });
     connect(&m_socket, &QTcpSocket::connected, this, [this] { end(true); });
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] { end(false); });
