@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Dravnel
+
+ApplicationWindow {
+    id: window
+    objectName: "mainWindow"
+    width: 1100
+    height: 720
+    minimumWidth: 400
+    minimumHeight: 560
+    visible: true
+    title: "Dravnel"
+    color: Colors.pageBackground
+
+    Material.theme: Colors.dark ? Material.Dark : Material.Light
+    Material.primary: Colors.primary
+    Material.accent: Colors.accent
+
+    AppRoot {
+        anchors.fill: parent
+    }
+}

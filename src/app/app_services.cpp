@@ -1,0 +1,76 @@
+#include "app_services.h"
+
+#include "controllers/service_locator.h"
+#include "ui/interim_sharing.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace dravnel {
+
+namespace {
+
+AppServices* g_current = nullptr;
+
+bool paletteIsDark() {
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128;
+}
+
+// Tells the theme holder whenever the system's palette changes.
+class PaletteWatcher : public QObject {
+public:
+    explicit PaletteWatcher(ThemeController& theme)
+        : QObject(&theme)
+        , m_theme(theme) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            m_theme.setSystemPrefersDark(paletteIsDark());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ThemeController& m_theme;
+};
+
+} // namespace
+
+AppServices::AppServices(const Options& options)
+    : theme(options.initialDark)
+    , info(options.privacyPolicyUrl) {
+    Q_ASSERT(!g_current);
+    g_current = this;
+    followSystemBrightness();
+    installInterimSharing(*this);
+}
+
+AppServices::~AppServices() {
+    g_current = nullptr;
+}
+
+AppServices& AppServices::current() {
+    Q_ASSERT(g_current);
+    return *g_current;
+}
+
+PercentageController& AppServices::percentage() const {
+    return ServiceLocator::get<PercentageController>();
+}
+
+ReceiverDataController& AppServices::receiverData() const {
+    return ServiceLocator::get<ReceiverDataController>();
+}
+
+RawTextController& AppServices::rawText() const {
+    return ServiceLocator::get<RawTextController>();
+}
+
+// Only a stored record in "system" mode looks at this; the program's own controls never pick it.
+void AppServices::followSystemBrightness() {
+    theme.setSystemPrefersDark(paletteIsDark());
+    qGuiApp->installEventFilter(new PaletteWatcher(theme));
+}
+
+} // namespace dravnel

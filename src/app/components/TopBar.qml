@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Dravnel
+
+// The top bar of the shell and the pages: blue grey in dark mode, a blue accent to light blue
+// accent gradient in light mode; white title and icons.
+ToolBar {
+    id: bar
+    property string title
+    property bool boldTitle: true
+    property real titleSize: 20
+    // "back" shows a back arrow that pops the page, "menu" the side-menu button, "" nothing.
+    property string leading: "back"
+    signal leadingClicked
+
+    Material.foreground: "white"
+    height: 56
+    background: Rectangle {
+        color: Colors.blueGrey900
+        Behavior on opacity { NumberAnimation { duration: Colors.themeAnimation } }
+        Rectangle {
+            anchors.fill: parent
+            opacity: Colors.dark ? 0 : 1
+            Behavior on opacity { NumberAnimation { duration: Colors.themeAnimation } }
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Colors.blueAccent }
+                GradientStop { position: 1; color: Colors.lightBlueAccent }
+            }
+        }
+    }
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        spacing: 8
+
+        ToolButton {
+            objectName: bar.leading === "menu" ? "menuButton" : "backButton"
+            visible: bar.leading !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: MaterialIcon {
+                name: bar.leading === "menu" ? "menu" : "arrow_back"
+                color: "white"
+            }
+            onClicked: bar.leading === "back" ? Navigator.pop() : bar.leadingClicked()
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: bar.leading === "" ? 12 : 8
+            text: bar.title
+            color: "white"
+            font.pixelSize: bar.titleSize
+            font.bold: bar.boldTitle
+            elide: Label.ElideRight
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace dravnel {
+
+// The program's one navigator, reachable from QML (as `Navigator`) and from C++ code that has no
+// screen of its own (the sender service and its approval prompt). It owns the table of named
+// routes and the list of open dialogs and sheets; the page stack itself is the QML AppNavigator,
+// which carries out the requests this object signals and reports its depth back.
+class Navigator : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)
+    Q_PROPERTY(int openPopupCount READ openPopupCount NOTIFY openPopupsChanged)
+public:
+    explicit Navigator(QObject* parent = nullptr);
+
+    // The QML file shown for a named route, or an empty URL for an unknown one.
+    Q_INVOKABLE QUrl pageUrl(const QString& route) const;
+    // Every named route, in table order.
+    Q_INVOKABLE QStringList routes() const;
+
+    Q_INVOKABLE void pushNamed(const QString& route, const QVariantMap& properties = {});
+    // Pushes a page that has no route name of its own (History, Settings, ...).
+    Q_INVOKABLE void pushPage(const QUrl& page, const QVariantMap& properties = {});
+    Q_INVOKABLE void replaceNamed(const QString& route, const QVariantMap& properties = {});
+    Q_INVOKABLE void replacePage(const QUrl& page, const QVariantMap& properties = {});
+    // Empties the stack and opens "/home" as its only page.
+    Q_INVOKABLE void clearAndOpenHome();
+    Q_INVOKABLE void pop();
+    // Closes what is on top: the newest open dialog or sheet, else the top page.
+    Q_INVOKABLE void closeTopmost();
+
+    // Dialogs and sheets report themselves so that closeTopmost() can find them.
+    Q_INVOKABLE void popupOpened(QObject* popup);
+    Q_INVOKABLE void popupClosed(QObject* popup);
+
+    int depth() const { return m_depth; }
+    void setDepth(int depth);
+    int openPopupCount() const;
+
+    // A page URL relative to the QML module, e.g. "views/drawer/HistoryPage.qml".
+    Q_INVOKABLE QUrl moduleUrl(const QString& relativePath) const {
+        return moduleFile(relativePath);
+    }
+    static QUrl moduleFile(const QString& relativePath);
+
+Q_SIGNALS:
+    void pushRequested(const QUrl& page, const QVariantMap& properties);
+    void replaceRequested(const QUrl& page, const QVariantMap& properties);
+    void clearRequested(const QUrl& page, const QVariantMap& properties);
+    void popRequested();
+    void depthChanged();
+    void openPopupsChanged();
+
+private:
+    void prunePopups();
+
+    int m_depth = 0;
+    QList<QPointer<QObject>> m_popups;
+};
+
+} // namespace dravnel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace dravnel {
+
+// The home screens' way into the sender service: the text of a text share and handleSharing.
+// The work is done by the installed handler (the sender service in the program, a fake in tests).
+class Sharing : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString sharedText READ sharedText WRITE setSharedText NOTIFY sharedTextChanged)
+public:
+    // Runs one share; calls `done` once the Share page is open or the failure has been shown.
+    using Handler =
+        std::function<void(const QStringList& appList, bool isRawText, std::function<void()> done)>;
+
+    using QObject::QObject;
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    QString sharedText() const { return m_sharedText; }
+    void setSharedText(const QString& text);
+
+    // `done`, when a function, is called without arguments when the share has started or failed.
+    Q_INVOKABLE void handleSharing(const QStringList& appList = {}, bool isRawText = false,
+                                   const QJSValue& done = {});
+
+Q_SIGNALS:
+    void sharedTextChanged();
+
+private:
+    Handler m_handler;
+    QString m_sharedText;
+};
+
+} // namespace dravnel

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Dravnel
+
+// One component's licence text.
+Page {
+    id: page
+    objectName: "licenseTextPage"
+    property string componentName
+    property string licenseText
+
+    background: Rectangle { color: Colors.pageBackground }
+    header: TopBar { title: page.componentName }
+
+    ScrollView {
+        anchors.fill: parent
+        TextArea {
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextArea.Wrap
+            text: page.licenseText
+            font.family: "monospace"
+            font.pixelSize: 12
+            color: Colors.text
+            background: null
+            padding: 16
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dravnel
+
+// The third-party components the program is built from; each opens its licence text.
+Page {
+    id: page
+    objectName: "licensesPage"
+
+    background: Rectangle {
+        color: Colors.pageBackground
+        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
+    }
+    header: TopBar { title: "Licenses" }
+
+    ListView {
+        id: list
+        objectName: "licenseList"
+        anchors.fill: parent
+        model: AppInfo.licenseComponents
+        ScrollBar.vertical: ScrollBar {}
+
+        header: Column {
+            width: list.width
+            topPadding: 24
+            bottomPadding: 16
+            spacing: 6
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 60
+                source: "qrc:/assets/images/splash.png"
+                fillMode: Image.PreserveAspectFit
+                sourceSize.width: 120
+                mipmap: true
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Dravnel"
+                font.pixelSize: 22
+                font.bold: true
+                color: Colors.text
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: AppInfo.version
+                color: Colors.secondaryText
+            }
+        }
+
+        delegate: ItemDelegate {
+            required property var modelData
+            width: list.width
+            contentItem: Column {
+                spacing: 2
+                Label {
+                    text: modelData.name + " " + modelData.version
+                    font.pixelSize: 15
+                    color: Colors.text
+                }
+                Label {
+                    text: modelData.license
+                    font.pixelSize: 13
+                    color: Colors.secondaryText
+                }
+            }
+            onClicked: Navigator.pushPage(Navigator.moduleUrl("views/drawer/LicenseTextPage.qml"),
+                                          { componentName: modelData.name,
+                                            licenseText: AppInfo.licenseText(modelData.file) })
+        }
+    }
+}

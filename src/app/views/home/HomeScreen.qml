@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dravnel
+
+// What both home layouts share: the Share and Receive cards, the share options sheet, the
+// "Share text" dialog and the waiting view while a file share is prepared. MobileHome and
+// WidescreenHome only set the sizes.
+Item {
+    id: screen
+
+    property real windowWidth: width
+    property real windowHeight: height
+
+    // Layout, set by the two layouts.
+    property bool sideBySide: false
+    property real cardSpacing: 32
+    property real animationWidth: windowWidth / 1.6
+    property real animationHeight: windowHeight / 6
+    property real cardLabelSize: 14
+    property real cardRadius: 24
+    property real waitingAnimationSize: 100
+    property real waitingTextSize: 18
+    property real optionMinimumWidth: windowWidth / 2
+    property int textLines: 4
+    property real textFieldWidth: windowWidth / 1.2
+    property real actionTextSize: 12
+
+    // True while a file share is being prepared.
+    property bool isLoading: false
+    // The text of the "Share text" dialog, kept while this screen lives.
+    readonly property alias textController: textDialog.text
+
+    readonly property alias shareOptions: options
+    readonly property alias shareTextDialog: textDialog
+
+    function openShareOptions() { options.open() }
+    function openShareText() { textDialog.open() }
+
+    function shareFiles() {
+        isLoading = true
+        Sender.handleSharing([], false, function() {
+            if (screen)
+                screen.isLoading = false
+        })
+    }
+
+    function shareText() {
+        Sender.sharedText = textDialog.text
+        Sender.handleSharing([], true)
+    }
+
+    GridLayout {
+        objectName: "homeCards"
+        anchors.centerIn: parent
+        visible: !screen.isLoading
+        columns: screen.sideBySide ? 2 : 1
+        columnSpacing: screen.cardSpacing
+        rowSpacing: screen.cardSpacing
+
+        HomeCard {
+            objectName: "shareCard"
+            label: "Share"
+            animationAsset: "assets/lottie/rocket-send.json"
+            animationWidth: screen.animationWidth
+            animationHeight: screen.animationHeight
+            labelSize: screen.cardLabelSize
+            radius: screen.cardRadius
+            onClicked: options.open()
+        }
+        HomeCard {
+            objectName: "receiveCard"
+            label: "Receive"
+            animationAsset: "assets/lottie/receive-file.json"
+            animationWidth: screen.animationWidth
+            animationHeight: screen.animationHeight
+            labelSize: screen.cardLabelSize
+            radius: screen.cardRadius
+            onClicked: Navigator.pushNamed("/receivepage")
+        }
+    }
+
+    Column {
+        objectName: "waitingView"
+        anchors.centerIn: parent
+        visible: screen.isLoading
+        spacing: 12
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: screen.windowWidth / 4
+            height: screen.windowHeight / 4
+            LottieView {
+                anchors.centerIn: parent
+                width: screen.waitingAnimationSize
+                height: screen.waitingAnimationSize
+                asset: "assets/lottie/setting_up.json"
+                running: screen.isLoading
+            }
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Please wait, file(s) are being fetched"
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: screen.waitingTextSize
+            color: Colors.text
+        }
+    }
+
+    ShareOptionsSheet {
+        id: options
+        minimumButtonWidth: screen.optionMinimumWidth
+        onFilesChosen: screen.shareFiles()
+        onTextChosen: textDialog.open()
+    }
+
+    ShareTextDialog {
+        id: textDialog
+        lines: screen.textLines
+        fieldWidth: screen.textFieldWidth
+        actionTextSize: screen.actionTextSize
+        onSend: screen.shareText()
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Dravnel
+
+// What to share: files, or a text.
+BottomSheet {
+    id: sheet
+    objectName: "shareOptions"
+    property real minimumButtonWidth: 200
+    signal filesChosen
+    signal textChosen
+
+    contentItem: Column {
+        spacing: 16
+        ShareOptionButton {
+            objectName: "filesOption"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(sheet.minimumButtonWidth, implicitWidth)
+            text: "Files"
+            iconName: "file_open"
+            onClicked: sheet.filesChosen()
+        }
+        ShareOptionButton {
+            objectName: "textOption"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(sheet.minimumButtonWidth, implicitWidth)
+            text: "Text"
+            iconName: "text_snippet"
+            onClicked: sheet.textChosen()
+        }
+    }
+}

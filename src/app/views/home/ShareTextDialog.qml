@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dravnel
+
+// Type or paste a text to share. The text stays when the dialog closes.
+AppDialog {
+    id: dialog
+    objectName: "shareTextDialog"
+    property alias text: field.text
+    property int lines: 4
+    property real fieldWidth: 400
+    property real actionTextSize: 14
+    signal send
+
+    function pasteFromClipboard() {
+        if (Clipboard.hasText())
+            field.text = Clipboard.text()
+    }
+
+    topPadding: 4
+    onOpened: field.forceActiveFocus()
+
+    header: RowLayout {
+        spacing: 0
+        Label {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.topMargin: 16
+            text: "Share text"
+            font.pixelSize: 20
+            font.bold: true
+        }
+        ToolButton {
+            objectName: "shareTextClose"
+            Layout.topMargin: 8
+            Layout.rightMargin: 8
+            contentItem: MaterialIcon { name: "close"; color: dialog.darkBackground ? "white" : "black" }
+            onClicked: dialog.close()
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        implicitWidth: dialog.fieldWidth
+        implicitHeight: metrics.lineSpacing * dialog.lines + field.topPadding + field.bottomPadding
+        TextArea {
+            id: field
+            objectName: "shareTextField"
+            wrapMode: TextArea.Wrap
+            placeholderText: "Type the text to share"
+            background: null
+            FontMetrics { id: metrics; font: field.font }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "pasteButton"
+            text: "Paste from clipboard"
+            flat: true
+            font.pixelSize: dialog.actionTextSize
+            font.capitalization: Font.MixedCase
+            onClicked: dialog.pasteFromClipboard()
+        }
+        Button {
+            objectName: "sendButton"
+            text: "Send"
+            flat: true
+            font.pixelSize: dialog.actionTextSize
+            font.capitalization: Font.MixedCase
+            onClicked: dialog.send()
+        }
+    }
+}
