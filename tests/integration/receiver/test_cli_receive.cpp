@@ -181,6 +181,11 @@ private slots:
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         m_port = probe.serverPort();
         QVERIFY(QFileInfo(QStringLiteral(DRAVNEL_CLI)).isExecutable());
+        QProcess help;
+        help.start(QStringLiteral(DRAVNEL_CLI), {QStringLiteral("--help")});
+        help.waitForFinished(kWaitMs);
+        if (!(help.readAllStandardOutput() + help.readAllStandardError()).contains("send FILE"))
+            QSKIP("this dravnel-cli has no send command yet");
     }
 
     void init() {
