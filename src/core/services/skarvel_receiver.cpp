@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <memory>
@@ -32,6 +33,22 @@ constexpr int kReportTimeoutMs = 30000;
 constexpr qint64 kMaxAccessAnswerBytes = 64 * 1024;
 constexpr qint64 kMaxPathsAnswerBytes = 64 * 1024 * 1024;
 
+// One download attempt's hold on its row of the shared per-file state.
+struct Attempt {
+    Attempt(int index, FileProgressModel* rows)
+        : index(index)
+        , rows(rows) {}
+
+    void succeed(const QString& path);
+    void fail(const QString& path, const QString& reason, bool cancelled);
+    void release();
+
+    int index;
+    // Null once the per-file lists have been made afresh for another transfer: from then on
+    // this attempt still ends (and records its file) but no longer writes a row.
+    QPointer<FileProgressModel> rows;
+};
+
 // The class-level state of one receiver: one set for the whole program.
 struct ReceiverState {
     std::optional<int> id;
@@ -39,6 +56,9 @@ struct ReceiverState {
     std::optional<PathsInfo> pathsInfo;
     qint64 totalTime = 0;
     int pendingReports = 0;
+    // The attempt running for each file, so the transfer does not fetch a file again while a
+    // restart of it runs.
+    QHash<int, std::weak_ptr<Attempt>> running;
 };
 
 ReceiverState& state() {
@@ -101,10 +121,11 @@ void later(std::function<void()> work) {
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(work));
 }
 
-void applyStep(const SpeedSampler::Step& step, const SpeedFigures& figures, int index) {
+void applyStep(const SpeedSampler::Step& step, const SpeedFigures& figures, int index,
+               FileProgressModel* rows) {
     PercentageController& shared = progress();
-    if (step.percentage && shared.files()->isValidRow(index))
-        shared.files()->setPercentage(index, *step.percentage);
+    if (step.percentage && rows && rows->isValidRow(index))
+        rows->setPercentage(index, *step.percentage);
     if (step.extremesChanged) {
         shared.setMaxSpeed(figures.maxSpeed);
         shared.setMinSpeed(figures.minSpeed);
@@ -113,6 +134,43 @@ void applyStep(const SpeedSampler::Step& step, const SpeedFigures& figures, int 
         shared.setSpeed(figures.speed);
         shared.setEstimatedTime(figures.estimatedTime);
     }
+}
+
+void Attempt::release() {
+    auto& running = state().running;
+    const auto it = running.find(index);
+    if (it != running.end() && it->lock().get() == this)
+        running.erase(it);
+}
+
+void Attempt::succeed(const QString& path) {
+    release();
+    PercentageController& shared = progress();
+    shared.setSpeed(0.0);
+    if (rows)
+        rows->setReceived(index, true);
+    if (store::Box* box = appData())
+        methods::storeHistory(*box, path);
+    if (rows)
+        rows->setFileStatus(index, QStringLiteral("downloaded"));
+    emit SkarvelReceiver::events()->fileFinished(index, true, path, QString());
+}
+
+void Attempt::fail(const QString& path, const QString& reason, bool cancelled) {
+    release();
+    progress().setSpeed(0.0);
+    if (rows) {
+        rows->setFileStatus(index, QStringLiteral("cancelled"));
+        rows->setCancelled(index, true);
+    }
+    qDebug().noquote() << (cancelled ? reason
+                                     : QStringLiteral("The download request failed: ") + reason);
+    emit SkarvelReceiver::events()->fileFinished(index, false, path, reason);
+}
+
+bool isRunning(int index, const FileProgressModel* rows) {
+    const auto attempt = state().running.value(index).lock();
+    return attempt && attempt->rows.data() == rows;
 }
 
 // Walks the files of one transfer, one after another.
@@ -135,6 +193,9 @@ public:
                 return;
             }
             if (files.at(index).isCancelled)
+                continue;
+            // A restart has already brought this file in, or is fetching it right now.
+            if (files.at(index).isReceived || isRunning(index, &files))
                 continue;
             files.setFileStatus(index, QStringLiteral("downloading"));
             const auto name = receiver.pathsInfo->nameToFetch(index);
@@ -334,17 +395,8 @@ void SkarvelReceiver::getFile(const QString& name, int index, const SenderModel&
         return;
     }
     const CancelTokenPtr token = shared.newCancelToken(index);
-
-    const auto failed = [index](const QString& path, const QString& reason, bool cancelled) {
-        PercentageController& shared = progress();
-        shared.setSpeed(0.0);
-        shared.files()->setFileStatus(index, QStringLiteral("cancelled"));
-        shared.files()->setCancelled(index, true);
-        qDebug().noquote() << (cancelled
-                                   ? reason
-                                   : QStringLiteral("The download request failed: ") + reason);
-        emit events()->fileFinished(index, false, path, reason);
-    };
+    auto attempt = std::make_shared<Attempt>(index, &files);
+    state().running.insert(index, attempt);
 
     const auto path = FileMethods::getSavePath(name, sender);
     QString error;
@@ -356,10 +408,10 @@ void SkarvelReceiver::getFile(const QString& name, int index, const SenderModel&
     if (!path || !url.isValid()) {
         if (path && QFileInfo(*path).size() == 0)
             QFile::remove(*path);
-        failed(path.value_or(QString()),
-               path ? (error.isEmpty() ? QStringLiteral("no access code") : error)
-                    : QStringLiteral("no folder to save into"),
-               false);
+        attempt->fail(path.value_or(QString()),
+                      path ? (error.isEmpty() ? QStringLiteral("no access code") : error)
+                           : QStringLiteral("no folder to save into"),
+                      false);
         if (done)
             later([done] { done(false); });
         return;
@@ -374,31 +426,28 @@ void SkarvelReceiver::getFile(const QString& name, int index, const SenderModel&
 
     auto* download = new FileDownload(url, *path, QCoreApplication::instance());
     QObject::connect(token.get(), &CancelToken::cancelRequested, download, &FileDownload::cancel);
+    // Rows made afresh for another transfer are no longer this attempt's to write.
+    QObject::connect(&files, &QAbstractItemModel::modelReset, download,
+                     [attempt] { attempt->rows = nullptr; });
     QObject::connect(download, &FileDownload::progress, download,
-                     [stopwatch, sampler, index](qint64 received, qint64 total) {
+                     [stopwatch, sampler, attempt](qint64 received, qint64 total) {
                          PercentageController& shared = progress();
                          SpeedFigures figures{shared.speed(), shared.minSpeed(), shared.maxSpeed(),
                                               shared.estimatedTime()};
                          const auto step = sampler->onProgress(
                              received, total, stopwatch->nsecsElapsed() / 1000, figures);
-                         applyStep(step, figures, index);
+                         applyStep(step, figures, attempt->index, attempt->rows);
                      });
     QObject::connect(download, &FileDownload::finished, download,
-                     [download, stopwatch, index, failed, path = *path,
+                     [download, stopwatch, attempt, path = *path,
                       done = std::move(done)](bool ok, bool cancelled, const QString& reason) {
                          download->deleteLater();
-                         PercentageController& shared = progress();
                          if (ok) {
                              state().totalTime += stopwatch->nsecsElapsed() / 1000 / 1000000;
                              stopwatch->invalidate();
-                             shared.setSpeed(0.0);
-                             shared.files()->setReceived(index, true);
-                             if (store::Box* box = appData())
-                                 methods::storeHistory(*box, path);
-                             shared.files()->setFileStatus(index, QStringLiteral("downloaded"));
-                             emit events()->fileFinished(index, true, path, QString());
+                             attempt->succeed(path);
                          } else {
-                             failed(path, reason, cancelled);
+                             attempt->fail(path, reason, cancelled);
                          }
                          if (done)
                              done(ok);

@@ -270,6 +270,48 @@ private slots:
         QCOMPARE(savedFiles(), QStringList{"first.bin"});
     }
 
+    void aFileRestartedWhileWaitingIsFetchedOnce() {
+        FileAnswer slow{pattern(2000000, 's')};
+        slow.chunkSize = 20000;
+        slow.chunkIntervalMs = 10;
+        offer({"/x/first.bin", "/x/second.bin"}, {slow, FileAnswer{pattern(3000, 't')}});
+        progress().generatePercentageList(2);
+        std::optional<bool> transfer;
+        SkarvelReceiver::receiveFiles(senderModel(2), kCode,
+                                      [&](bool ok, const QString&) { transfer = ok; });
+        // Cancelled while it waits, then restarted at once: it comes in beside file 0.
+        files().setCancelled(1, true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sender->countOf(fileTarget(0)) == 1, kWaitMs);
+        files().setCancelled(1, false);
+        SkarvelReceiver::getFile(QStringLiteral("/x/second.bin"), 1, senderModel(2));
+        QTRY_VERIFY_WITH_TIMEOUT(transfer.has_value(), kWaitMs);
+        QVERIFY(*transfer);
+        QCOMPARE(m_sender->countOf(fileTarget(1)), 1);
+        QCOMPARE(savedFiles(), (QStringList{"first.bin", "second.bin"}));
+        QCOMPARE(files().at(1).fileStatus, QStringLiteral("downloaded"));
+    }
+
+    void aDownloadLeftRunningDoesNotWriteTheNextTransfersRows() {
+        FileAnswer slow{pattern(1000000, 'o')};
+        slow.chunkSize = 20000;
+        slow.chunkIntervalMs = 10;
+        offer({"/x/old.bin"}, {slow});
+        QVERIFY(receiveAll(senderModel(1), 1)); // sets the code; then a restart runs on
+        files().setCancelled(0, false);
+        std::optional<bool> old;
+        SkarvelReceiver::getFile(QStringLiteral("/x/old.bin"), 0, senderModel(1),
+                                 [&](bool ok) { old = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(files().at(0).percentage > 0, kWaitMs);
+        // The user went back home and opened the next transfer.
+        progress().generatePercentageList(1);
+        QTRY_VERIFY_WITH_TIMEOUT(old.has_value(), kWaitMs);
+        QVERIFY(*old);
+        QCOMPARE(files().at(0).fileStatus, QStringLiteral("waiting"));
+        QCOMPARE(files().at(0).percentage, 0.0);
+        QVERIFY(!files().at(0).isReceived);
+        QCOMPARE(historySize(), 2);
+    }
+
     void answersWithoutALengthOrBody_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("withLength");
