@@ -235,7 +235,10 @@ int runReceive(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Finds a sender on the local networks, asks it for access and receives "
-                       "its files (into the Dravnel folder of Downloads) or its text."));
+                       "its files (into the Dravnel folder of Downloads) or its text.\n"
+                       "Ctrl-C cancels the running download and removes its partial file.\n"
+                       "Exit status: 0 everything arrived, 1 something did not (the reason is "
+                       "printed), 2 no sender chosen, 3 access denied, 130 interrupted."));
     parser.addHelpOption();
     const QCommandLineOption from(QStringLiteral("from"),
                                   QStringLiteral("Receive from the sender with this address or "
