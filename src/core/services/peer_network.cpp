@@ -114,7 +114,9 @@ std::optional<nlohmann::ordered_json> decodePeerObject(const QByteArray& body, Q
 }
 
 PeerRequest::PeerRequest(PeerRequestLimits limits, Done done, QObject* parent)
-    : QObject(parent)
+    // Without an owner of its own a request belongs to the application, so that one still
+    // waiting when the program ends is cleaned up with it.
+    : QObject(parent ? parent : QCoreApplication::instance())
     , m_limits(limits)
     , m_done(std::move(done)) {
     m_idleTimer.setSingleShot(true);

@@ -49,7 +49,8 @@ struct PeerRequestLimits {
 // One request to a peer whose answer is read whole: the server information, the access
 // answer, the paths, a text. The answer is handed to `done` once; a status outside 200-299,
 // a network failure, a time-out or a body beyond the size limit is a failure. Deleting the
-// object (or its parent) aborts the request without calling `done`.
+// object (or its parent, the application when none is given) aborts the request without
+// calling `done`.
 class PeerRequest : public QObject {
     Q_OBJECT
 public:
