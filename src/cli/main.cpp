@@ -1,17 +1,29 @@
-#include "receiver_commands.h"
+#include "commands.h"
 
 #include <QCoreApplication>
-#include <cstdio>
+#include <QTextStream>
+
+namespace {
+
+int usage(QTextStream& out) {
+    out << "Usage: dravnel-cli COMMAND [ARGUMENTS]\n";
+    for (const dravnel::cli::Command& command : dravnel::cli::commands())
+        out << "  dravnel-cli " << command.usage << '\n';
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    const QString command = arguments.value(0);
-    if (command == QLatin1String("scan"))
-        return dravnel::cli::runScan(arguments.mid(1));
-    if (command == QLatin1String("receive"))
-        return dravnel::cli::runReceive(arguments.mid(1));
-    std::fprintf(stderr, "Usage: dravnel-cli scan | receive [--from ADDRESS_OR_NAME] "
-                         "[--save-text NAME]\n");
-    return 2;
+    QTextStream err(stderr);
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help"))
+        return usage(err);
+    for (const dravnel::cli::Command& command : dravnel::cli::commands()) {
+        if (arguments.first() == QLatin1String(command.name))
+            return command.run(arguments.mid(1));
+    }
+    err << "Unknown command: " << arguments.first() << '\n';
+    return usage(err);
 }

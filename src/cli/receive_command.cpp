@@ -1,15 +1,15 @@
 // dravnel-cli receive: finds a sender, asks it for access and receives its files or text.
+#include "commands.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
-#include "interrupt_watcher.h"
 #include "methods/network.h"
-#include "receiver_commands.h"
 #include "receiver_output.h"
 #include "services/file_services.h"
 #include "services/peer_network.h"
 #include "services/skarvel_receiver.h"
 #include "startup/startup.h"
+#include "terminal.h"
 #include "transfer_progress_view.h"
 
 #include <QCommandLineParser>
@@ -37,8 +37,8 @@ QString describe(const SenderModel& sender) {
                              ? QStringLiteral("Raw text")
                              : QStringLiteral("%1 file(s)").arg(sender.filesCount.value_or(0));
     return QStringLiteral("%1  %2  %3  %4")
-        .arg(printable(sender.hostText()), sender.ip.value_or(QString()),
-             printable(sender.osText()), what);
+        .arg(terminalSafe(sender.hostText()), sender.ip.value_or(QString()),
+             terminalSafe(sender.osText()), what);
 }
 
 bool matches(const SenderModel& sender, const QString& wanted) {
@@ -52,7 +52,7 @@ public:
     ReceiveSession(QString from, QString textName)
         : m_from(std::move(from))
         , m_textName(std::move(textName)) {
-        connect(&m_interrupts, &InterruptWatcher::interrupted, this, &ReceiveSession::interrupt);
+        connect(&m_interrupts, &StopSignals::stopRequested, this, &ReceiveSession::interrupt);
     }
 
     int run() {
@@ -224,7 +224,7 @@ private:
     QString m_from;
     QString m_textName;
     SenderModel m_sender;
-    InterruptWatcher m_interrupts;
+    StopSignals m_interrupts;
     TransferProgressView* m_view = nullptr;
     bool m_receiving = false;
 };

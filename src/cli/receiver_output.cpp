@@ -16,19 +16,6 @@ void filterMessages(QtMsgType type, const QMessageLogContext&, const QString& me
 }
 } // namespace
 
-QString printable(const QString& text) {
-    QString result = text;
-    for (QChar& c : result) {
-        const char16_t u = c.unicode();
-        // Controls, and the direction marks that can make a name read as something else.
-        const bool bidi = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
-                          u == 0x200E || u == 0x200F || u == 0x061C;
-        if (c.category() == QChar::Other_Control || bidi)
-            c = QLatin1Char('?');
-    }
-    return result;
-}
-
 void printOut(const QString& line) {
     std::fprintf(stdout, "%s\n", qUtf8Printable(line));
     std::fflush(stdout);

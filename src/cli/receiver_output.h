@@ -4,10 +4,6 @@
 
 namespace dravnel::cli {
 
-// Text from a peer made harmless on a terminal: control characters (which could move the
-// cursor or change the terminal's settings) are shown as '?'.
-QString printable(const QString& text);
-
 // Writes a line to standard output / standard error.
 void printOut(const QString& line);
 void printError(const QString& line);

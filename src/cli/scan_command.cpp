@@ -1,11 +1,12 @@
 // dravnel-cli scan: the senders on the local networks, one per line.
+#include "commands.h"
 #include "methods/network.h"
 #include "models/sender_model.h"
-#include "receiver_commands.h"
 #include "receiver_output.h"
 #include "services/peer_network.h"
 #include "services/skarvel_receiver.h"
 #include "startup/startup.h"
+#include "terminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -55,8 +56,8 @@ int runScan(const QStringList& arguments) {
     }
     for (const SenderModel& sender : found) {
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
-                     .arg(printable(sender.hostText()), sender.ip.value_or(QString()),
-                          printable(sender.osText()), what(sender)));
+                     .arg(terminalSafe(sender.hostText()), sender.ip.value_or(QString()),
+                          terminalSafe(sender.osText()), what(sender)));
     }
     return 0;
 }

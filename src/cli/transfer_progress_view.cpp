@@ -3,6 +3,7 @@
 #include "controllers/percentage_controller.h"
 #include "receiver_output.h"
 #include "services/skarvel_receiver.h"
+#include "terminal.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -39,7 +40,7 @@ TransferProgressView::TransferProgressView(PercentageController& progress, QStri
 }
 
 QString TransferProgressView::nameOf(int row) const {
-    return printable(m_names.value(row, QStringLiteral("file %1").arg(row + 1)));
+    return terminalSafe(m_names.value(row, QStringLiteral("file %1").arg(row + 1)));
 }
 
 void TransferProgressView::onRowChanged(int row) {

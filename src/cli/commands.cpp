@@ -1,0 +1,14 @@
+#include "commands.h"
+
+namespace dravnel::cli {
+
+const QList<Command>& commands() {
+    static const QList<Command> all = {
+        {"send", "send FILE...  |  send --text TEXT", &runSend},
+        {"scan", "scan", &runScan},
+        {"receive", "receive [--from ADDRESS_OR_NAME] [--save-text NAME]", &runReceive},
+    };
+    return all;
+}
+
+} // namespace dravnel::cli
