@@ -10,6 +10,11 @@ FakeSender::FakeSender(QObject* parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FakeSender::onConnection);
 }
 
+FakeSender::~FakeSender() {
+    // The open connections go first, while the bookkeeping they touch still exists.
+    qDeleteAll(m_server.findChildren<QTcpSocket*>());
+}
+
 bool FakeSender::listen(const QString& address, quint16 port) {
     m_address = address;
     return m_server.listen(QHostAddress(address), port);

@@ -38,6 +38,7 @@ public:
     using Handler = std::function<void(const SeenRequest&, QTcpSocket*)>;
 
     explicit FakeSender(QObject* parent = nullptr);
+    ~FakeSender() override;
     bool listen(const QString& address, quint16 port);
     QString address() const { return m_address; }
     quint16 port() const { return m_server.serverPort(); }
