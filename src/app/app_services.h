@@ -10,6 +10,7 @@
 #include "ui/material_icons.h"
 #include "ui/navigator.h"
 #include "ui/qml_file_picker.h"
+#include "ui/qml_folder_picker.h"
 #include "ui/sharing.h"
 #include "ui/snack_bar_queue.h"
 #include "ui/ui_bridge.h"
@@ -41,6 +42,7 @@ public:
     UiBridge ui{navigator, snackBar};
     Sharing sharing;
     QmlFilePicker filePicker;
+    QmlFolderPicker folderPicker;
     AppData appData;
     AppInfo info;
     MaterialIcons icons;

@@ -1,0 +1,51 @@
+#include "ui/history_page_model.h"
+
+#include "app_services.h"
+#include "methods/history.h"
+#include "methods/open_file.h"
+#include "ui/save_folder.h"
+
+#include <QDebug>
+
+namespace dravnel {
+
+HistoryPageModel::HistoryPageModel(QObject* parent)
+    : HistoryPageModel(AppServices::current().snackBar, parent) {}
+
+HistoryPageModel::HistoryPageModel(SnackBarQueue& snackBar, QObject* parent)
+    : QObject(parent)
+    , m_snackBar(snackBar) {
+    m_sent.setParent(this);
+    m_received.setParent(this);
+    reload();
+}
+
+void HistoryPageModel::reload() {
+    m_sent.reload();
+    m_received.reload();
+}
+
+void HistoryPageModel::clear(int tab) {
+    if (tab == 1) {
+        methods::clearHistory();
+    } else if (auto error = methods::clearSentHistory()) {
+        qWarning().noquote() << *error;
+    }
+    reload();
+    m_snackBar.showSnackBar((tab == 1 ? QStringLiteral("Received") : QStringLiteral("Sent")) +
+                            QStringLiteral(" history cleared"));
+}
+
+bool HistoryPageModel::openEntry(int tab, int row) {
+    if (methods::openLocalFile(list(tab).filePath(row)))
+        return true;
+    m_snackBar.showPlainSnackBar(QStringLiteral("Unable to open the file"));
+    return false;
+}
+
+void HistoryPageModel::openSaveFolder() {
+    if (const auto folder = save_folder::current())
+        methods::openLocalFile(*folder);
+}
+
+} // namespace dravnel
