@@ -111,6 +111,18 @@ Item {
             verify(!SnackBar.showing)
         }
 
+        function test_received_program_shows_its_folder() {
+            const path = TestSupport.makeFile("setup.exe")
+            TestSupport.addReceivedHistory(path)
+            const page = openHistory()
+            showTab(page, 1)
+            mouseClick(findChild(tab(page, "receivedHistory"), "historyEntry0"))
+            const urls = TestSupport.openedUrls()
+            compare(urls.length, 1)
+            verify(urls[0].endsWith("/files"), urls[0])
+            compare(SnackBar.text, "This file is a program: its folder is shown instead")
+        }
+
         function test_deleted_file_is_reported_and_kept() {
             const path = TestSupport.makeFile("gone.txt")
             TestSupport.addReceivedHistory(path)

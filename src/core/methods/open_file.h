@@ -17,4 +17,9 @@ QUrl localFileUrl(const QString& path);
 // there any more or the system cannot open it.
 bool openLocalFile(const QString& path);
 
+// True for a file the system's default handler would run as a program: a Windows program or
+// script type or a shell script, desktop entry or AppImage, by its extension in any letter case.
+// A received file of that kind is not started with one tap.
+bool looksLikeProgram(const QString& path);
+
 } // namespace dravnel::methods

@@ -60,6 +60,23 @@ private slots:
         QCOMPARE(methods::localFileUrl(path).toEncoded(), url);
     }
 
+    void programsAreKnownByType_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("program");
+        QTest::newRow("exe, any case") << QStringLiteral("/tmp/Setup.EXE") << true;
+        QTest::newRow("script") << QStringLiteral("/tmp/run me.ps1") << true;
+        QTest::newRow("Windows path") << QStringLiteral("C:\\Users\\Sam\\tool.bat") << true;
+        QTest::newRow("shell script") << QStringLiteral("/tmp/install.sh") << true;
+        QTest::newRow("document") << QStringLiteral("/tmp/report.exe.pdf") << false;
+        QTest::newRow("no extension") << QStringLiteral("/tmp/README") << false;
+    }
+
+    void programsAreKnownByType() {
+        QFETCH(QString, path);
+        QFETCH(bool, program);
+        QCOMPARE(methods::looksLikeProgram(path), program);
+    }
+
     void opensOnlyWhatIsThere() {
         const QString path = m_home->filePath(QStringLiteral("a file.txt"));
         QFile file(path);
