@@ -1,7 +1,6 @@
 #include "app_services.h"
 
 #include "controllers/service_locator.h"
-#include "ui/interim_sharing.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -43,7 +42,6 @@ AppServices::AppServices(const Options& options)
     Q_ASSERT(!g_current);
     g_current = this;
     followSystemBrightness();
-    installInterimSharing(*this);
 }
 
 AppServices::~AppServices() {

@@ -11,6 +11,7 @@
 #include "ui/navigator.h"
 #include "ui/qml_file_picker.h"
 #include "ui/qml_folder_picker.h"
+#include "ui/sender_wiring.h"
 #include "ui/sharing.h"
 #include "ui/snack_bar_queue.h"
 #include "ui/ui_bridge.h"
@@ -47,6 +48,8 @@ public:
     AppInfo info;
     MaterialIcons icons;
     Clipboard clipboard;
+    // Last: it hands the members above to the sender service.
+    SenderWiring senderWiring{*this};
 
     // The shared state holders live in the service locator.
     PercentageController& percentage() const;

@@ -5,8 +5,7 @@
 namespace dravnel::test {
 
 TempHome::TempHome()
-    : m_oldHome(qgetenv("HOME"))
-{
+    : m_oldHome(qgetenv("HOME")) {
     const QString home = m_dir.path();
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
@@ -16,8 +15,7 @@ TempHome::TempHome()
     qputenv("XDG_DOWNLOAD_DIR", (home + QStringLiteral("/Downloads")).toUtf8());
 }
 
-TempHome::~TempHome()
-{
+TempHome::~TempHome() {
     qputenv("HOME", m_oldHome);
 }
 

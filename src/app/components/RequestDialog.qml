@@ -35,6 +35,15 @@ AppDialog {
         }
     }
 
+    // The receiver went away while the dialog was open: nothing is left to answer.
+    Connections {
+        target: UiBridge
+        function onApprovalWithdrawn(id) {
+            if (id === dialog.requestId)
+                dialog.close()
+        }
+    }
+
     onAccepted: UiBridge.answerApproval(requestId, true)
     onRejected: UiBridge.answerApproval(requestId, false)
     onClosed: destroy(1000)

@@ -26,12 +26,13 @@ void UiBridge::openSharePage(bool isRawText) {
     m_navigator.pushNamed(QStringLiteral("/sharepage"), {{QStringLiteral("isRawText"), isRawText}});
 }
 
-void UiBridge::askApproval(const QString& receiverName, const QString& receiverOs,
-                           std::function<void(bool)> answer) {
+int UiBridge::askApproval(const QString& receiverName, const QString& receiverOs,
+                          std::function<void(bool)> answer) {
     const int id = m_nextId++;
     m_approvals.insert(id, std::move(answer));
     Q_EMIT pendingApprovalsChanged();
     Q_EMIT approvalRequested(id, receiverName, receiverOs);
+    return id;
 }
 
 void UiBridge::answerApproval(int id, bool accepted) {
@@ -40,6 +41,13 @@ void UiBridge::answerApproval(int id, bool accepted) {
         return;
     Q_EMIT pendingApprovalsChanged();
     answer(accepted);
+}
+
+void UiBridge::withdrawApproval(int id) {
+    if (!m_approvals.remove(id))
+        return;
+    Q_EMIT pendingApprovalsChanged();
+    Q_EMIT approvalWithdrawn(id);
 }
 
 } // namespace dravnel

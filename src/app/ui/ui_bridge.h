@@ -24,15 +24,19 @@ public:
     void showPlainSnackBar(const QString& text);
     void openSharePage(bool isRawText);
     // Shows the approval dialog over whatever is on top; `answer` gets true for "Accept" and false
-    // for "Deny" or a click beside the dialog. Several prompts may be open at once.
-    void askApproval(const QString& receiverName, const QString& receiverOs,
-                     std::function<void(bool)> answer);
+    // for "Deny" or a click beside the dialog. Several prompts may be open at once. Returns the
+    // prompt's id.
+    int askApproval(const QString& receiverName, const QString& receiverOs,
+                    std::function<void(bool)> answer);
 
     Q_INVOKABLE void answerApproval(int id, bool accepted);
+    // Closes a prompt whose request went away; its answer is no longer wanted.
+    void withdrawApproval(int id);
     int pendingApprovals() const { return int(m_approvals.size()); }
 
 Q_SIGNALS:
     void approvalRequested(int id, const QString& receiverName, const QString& receiverOs);
+    void approvalWithdrawn(int id);
     void pendingApprovalsChanged();
 
 private:

@@ -10,8 +10,7 @@ std::optional<QStringList> g_testAddresses;
 std::optional<quint16> g_testPort;
 } // namespace
 
-QStringList getIP()
-{
+QStringList getIP() {
     if (g_testAddresses)
         return *g_testAddresses;
     QStringList result;
@@ -26,23 +25,19 @@ QStringList getIP()
     return result;
 }
 
-quint16 servicePort()
-{
+quint16 servicePort() {
     return g_testPort.value_or(kServicePort);
 }
 
-void setTestAddresses(std::optional<QStringList> addresses)
-{
+void setTestAddresses(std::optional<QStringList> addresses) {
     g_testAddresses = std::move(addresses);
 }
 
-void setTestPort(std::optional<quint16> port)
-{
+void setTestPort(std::optional<quint16> port) {
     g_testPort = port;
 }
 
-void applyTestSettingsFromEnvironment()
-{
+void applyTestSettingsFromEnvironment() {
     const QByteArray addresses = qgetenv("DRAVNEL_TEST_ADDRESSES");
     if (!addresses.isEmpty())
         setTestAddresses(QString::fromUtf8(addresses).split(QLatin1Char(','), Qt::SkipEmptyParts));

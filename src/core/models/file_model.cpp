@@ -4,8 +4,7 @@
 
 namespace dravnel {
 
-FileModel FileModel::fromFileData(const QString& name, qint64 size, std::shared_ptr<QFile> file)
-{
+FileModel FileModel::fromFileData(const QString& name, qint64 size, std::shared_ptr<QFile> file) {
     Q_ASSERT(file);
     return FileModel{name, size, std::move(file)};
 }

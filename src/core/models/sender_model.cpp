@@ -6,23 +6,20 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-bool fail(QString* error, const char* message)
-{
+bool fail(QString* error, const char* message) {
     if (error)
         *error = QString::fromUtf8(message);
     return false;
 }
 
-const json* member(const json& object, const char* key)
-{
+const json* member(const json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return nullptr;
     return &*it;
 }
 
-bool readInteger(const json& object, const char* key, std::optional<qint64>& out, QString* error)
-{
+bool readInteger(const json& object, const char* key, std::optional<qint64>& out, QString* error) {
     const json* value = member(object, key);
     if (!value)
         return true;
@@ -32,8 +29,7 @@ bool readInteger(const json& object, const char* key, std::optional<qint64>& out
     return true;
 }
 
-bool readText(const json& object, const char* key, std::optional<QString>& out, QString* error)
-{
+bool readText(const json& object, const char* key, std::optional<QString>& out, QString* error) {
     const json* value = member(object, key);
     if (!value)
         return true;
@@ -45,17 +41,17 @@ bool readText(const json& object, const char* key, std::optional<QString>& out, 
 
 } // namespace
 
-std::optional<SenderModel> SenderModel::fromJson(const json& object, QString* error)
-{
+std::optional<SenderModel> SenderModel::fromJson(const json& object, QString* error) {
     if (!object.is_object()) {
         fail(error, "the server information is not an object");
         return std::nullopt;
     }
     SenderModel model;
     std::optional<QString> type;
-    if (!readText(object, "ip", model.ip, error) || !readInteger(object, "port", model.port, error)
-        || !readInteger(object, "files-count", model.filesCount, error)
-        || !readText(object, "type", type, error))
+    if (!readText(object, "ip", model.ip, error) ||
+        !readInteger(object, "port", model.port, error) ||
+        !readInteger(object, "files-count", model.filesCount, error) ||
+        !readText(object, "type", type, error))
         return std::nullopt;
     if (type)
         model.type = *type;
@@ -84,8 +80,7 @@ std::optional<SenderModel> SenderModel::fromJson(const json& object, QString* er
     return model;
 }
 
-QString jsonDisplayText(const json& value)
-{
+QString jsonDisplayText(const json& value) {
     if (value.is_null())
         return {};
     if (value.is_string())
@@ -93,18 +88,15 @@ QString jsonDisplayText(const json& value)
     return QString::fromStdString(value.dump());
 }
 
-QString SenderModel::hostText() const
-{
+QString SenderModel::hostText() const {
     return jsonDisplayText(host);
 }
 
-QString SenderModel::osText() const
-{
+QString SenderModel::osText() const {
     return jsonDisplayText(os);
 }
 
-QString SenderModel::versionText() const
-{
+QString SenderModel::versionText() const {
     return jsonDisplayText(version);
 }
 

@@ -1,0 +1,49 @@
+#include "ui/sender_wiring.h"
+
+#include "app_services.h"
+#include "services/file_services.h"
+#include "services/skarvel_sender.h"
+
+namespace dravnel {
+
+SenderWiring::SenderWiring(AppServices& services)
+    : m_services(services) {
+    FileMethods::setFilePicker(&services.filePicker);
+    SkarvelSender::setNavigation(this);
+    SkarvelSender::setApprovalPrompt(this);
+    services.sharing.setHandler(
+        [&services](const QStringList& appList, bool isRawText, std::function<void()> done) {
+            SkarvelSender::setSharedText(services.sharing.sharedText());
+            SkarvelSender::handleSharing(appList, isRawText, std::move(done));
+        });
+}
+
+SenderWiring::~SenderWiring() {
+    SkarvelSender::setNavigation(nullptr);
+    SkarvelSender::setApprovalPrompt(nullptr);
+    FileMethods::setFilePicker(nullptr);
+}
+
+void SenderWiring::closeTopRoute() {
+    m_services.ui.closeTopmostRoute();
+}
+
+void SenderWiring::showSnackBar(const QString& text) {
+    m_services.ui.showSnackBar(text);
+}
+
+void SenderWiring::openSharePage(bool isRawText) {
+    m_services.ui.openSharePage(isRawText);
+}
+
+void SenderWiring::ask(const ApprovalRequestPtr& request) {
+    // The pending prompt keeps the request until the user answers; a receiver that goes away
+    // first takes its dialog with it.
+    UiBridge& ui = m_services.ui;
+    const int id = ui.askApproval(request->receiverName(), request->receiverOs(),
+                                  [request](bool accepted) { request->answer(accepted); });
+    QObject::connect(request.get(), &ApprovalRequest::abandoned, &ui,
+                     [&ui, id] { ui.withdrawApproval(id); });
+}
+
+} // namespace dravnel

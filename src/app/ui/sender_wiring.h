@@ -1,0 +1,26 @@
+#pragma once
+
+#include "services/sender_ui.h"
+
+namespace dravnel {
+
+class AppServices;
+
+// Connects the sender service to the window: its navigation and snack bars go through UiBridge,
+// its approval requests become "Request from receiver" dialogs, its file picker is the native
+// dialog, and the home screens' Sender singleton starts real shares.
+class SenderWiring : public SenderNavigation, public ApprovalPrompt {
+public:
+    explicit SenderWiring(AppServices& services);
+    ~SenderWiring() override;
+
+    void closeTopRoute() override;
+    void showSnackBar(const QString& text) override;
+    void openSharePage(bool isRawText) override;
+    void ask(const ApprovalRequestPtr& request) override;
+
+private:
+    AppServices& m_services;
+};
+
+} // namespace dravnel

@@ -1,0 +1,165 @@
+// dravnel-cli send: shares files or a text exactly as the desktop program does (same start-up,
+// store, history and server), asking on the terminal for each receiver.
+
+#include "commands.h"
+#include "methods/network.h"
+#include "services/file_services.h"
+#include "services/skarvel_sender.h"
+#include "startup/startup.h"
+#include "store/box.h"
+#include "terminal.h"
+#include "terminal_approval_prompt.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace dravnel::cli {
+
+namespace {
+
+// The files named on the command line stand in for the file dialog.
+class ArgumentPicker : public FilePicker {
+public:
+    explicit ArgumentPicker(QStringList paths)
+        : m_paths(std::move(paths)) {}
+    void pickFiles(std::function<void(QStringList)> done) override { done(m_paths); }
+
+private:
+    QStringList m_paths;
+};
+
+// The Share page and snack bar of the desktop program, as lines on the terminal.
+class TerminalNavigation : public SenderNavigation {
+public:
+    TerminalNavigation(QTextStream& out, QTextStream& err)
+        : m_out(out)
+        , m_err(err) {}
+
+    void closeTopRoute() override {}
+    void showSnackBar(const QString& text) override {
+        m_err << text << '\n' << Qt::flush;
+        m_failed = true;
+    }
+    void openSharePage(bool isRawText) override;
+    bool failed() const { return m_failed; }
+
+private:
+    QTextStream& m_out;
+    QTextStream& m_err;
+    bool m_failed = false;
+};
+
+void TerminalNavigation::openSharePage(bool isRawText) {
+    const SenderModel self = SkarvelSender::getServerInfo();
+    const auto username = store::Store::box(startup::kBoxName).get(QStringLiteral("username"));
+    if (isRawText)
+        m_out << "Your text is ready to be shared\n";
+    else if (SkarvelSender().hasMultipleFiles())
+        m_out << "Your files are ready to be shared\n";
+    else
+        m_out << "Your file is ready to be shared\n";
+    m_out << "Receiver can discover you as,\n"
+          << "  IP      : " << self.ip.value_or(QString()) << ':' << self.port.value_or(0) << '\n'
+          << "  User    : "
+          << terminalSafe(username ? username->toText().value_or(QString()) : QString()) << '\n'
+          << "  OS      : " << self.osText() << '\n'
+          << "  Version : " << terminalSafe(self.versionText()) << '\n'
+          << "Server information: " << SkarvelSender::skarvelURL() << '\n'
+          << "Waiting for receivers; press Ctrl-C to stop sharing.\n"
+          << Qt::flush;
+}
+
+void printReport(QTextStream& out, const QVariantMap& report, bool isRawText) {
+    const auto text = [&report](const char* key) {
+        return terminalSafe(report.value(QString::fromLatin1(key)).toString());
+    };
+    out << text("hostName") << " (" << text("os") << "): ";
+    if (text("isCompleted") == QLatin1String("true"))
+        out << (isRawText ? "Text is received" : "All files sent");
+    else
+        out << "Sending '" << text("currentFileName") << "' (" << text("currentFileNumber")
+            << " out of " << text("filesCount") << " files)";
+    out << '\n' << Qt::flush;
+}
+
+int usageError(QTextStream& err, const QString& message) {
+    err << message << "\nUsage: dravnel-cli send FILE...  |  dravnel-cli send --text TEXT\n";
+    return 2;
+}
+
+} // namespace
+
+int runSend(const QStringList& arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    bool isRawText = false;
+    QString text;
+    QStringList files;
+    if (arguments.isEmpty())
+        return usageError(err, QStringLiteral("Nothing to send."));
+    if (arguments.first() == QLatin1String("--text")) {
+        if (arguments.size() != 2)
+            return usageError(err, QStringLiteral("--text takes exactly one text."));
+        isRawText = true;
+        text = arguments.at(1);
+    } else {
+        bool optionsEnded = false;
+        for (const QString& argument : arguments) {
+            if (!optionsEnded && argument == QLatin1String("--")) {
+                optionsEnded = true;
+                continue;
+            }
+            if (!optionsEnded && argument.startsWith(QLatin1String("--")))
+                return usageError(err, QStringLiteral("Unknown option: %1").arg(argument));
+            const QFileInfo info(argument);
+            if (!info.isFile() || !info.isReadable()) {
+                err << "Not a readable file: " << argument << '\n';
+                return 1;
+            }
+            files.append(info.absoluteFilePath());
+        }
+    }
+
+    methods::applyTestSettingsFromEnvironment();
+    const startup::Outcome started = startup::run();
+    if (!started.ok) {
+        err << started.error << '\n';
+        return 1;
+    }
+
+    ArgumentPicker picker(files);
+    TerminalNavigation navigation(out, err);
+    TerminalApprovalPrompt prompt(out);
+    FileMethods::setFilePicker(&picker);
+    SkarvelSender::setNavigation(&navigation);
+    SkarvelSender::setApprovalPrompt(&prompt);
+    const auto unhook = qScopeGuard([] {
+        SkarvelSender::setApprovalPrompt(nullptr);
+        SkarvelSender::setNavigation(nullptr);
+        FileMethods::setFilePicker(nullptr);
+    });
+
+    QObject::connect(&SkarvelSender::notifier(), &SenderNotifier::reportReceived, &prompt,
+                     [&out, isRawText](const QString&, const QVariantMap& report) {
+                         printReport(out, report, isRawText);
+                     });
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopRequested, &stop, [&out] {
+        SkarvelSender::closeServer();
+        out << "\nSharing stopped.\n" << Qt::flush;
+        QCoreApplication::exit(0);
+    });
+
+    if (isRawText)
+        SkarvelSender::setSharedText(text);
+    bool finished = false;
+    SkarvelSender::handleSharing({}, isRawText, [&finished] { finished = true; });
+    // The picker answers at once, so the share has started or failed by now.
+    if (!finished || navigation.failed())
+        return 1;
+    return QCoreApplication::exec();
+}
+
+} // namespace dravnel::cli

@@ -1,0 +1,111 @@
+#include "terminal_approval_prompt.h"
+
+#include "terminal.h"
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dravnel::cli {
+
+namespace {
+
+QString who(const ApprovalRequest& request) {
+    return terminalSafe(request.receiverName()) + QStringLiteral(" (") +
+           terminalSafe(request.receiverOs()) + QLatin1Char(')');
+}
+
+bool isYes(const QByteArray& line) {
+    const QByteArray answer = line.trimmed().toLower();
+    return answer == "y" || answer == "yes";
+}
+
+} // namespace
+
+TerminalApprovalPrompt::TerminalApprovalPrompt(QTextStream& out, QObject* parent)
+    : QObject(parent)
+    , m_out(out) {
+    if (::fcntl(STDIN_FILENO, F_GETFD) == -1) {
+        m_endOfInput = true;
+        return;
+    }
+    m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    m_input->setEnabled(false);
+    connect(m_input, &QSocketNotifier::activated, this, &TerminalApprovalPrompt::readInput);
+}
+
+TerminalApprovalPrompt::~TerminalApprovalPrompt() {
+    // Whatever is still waiting is denied (each request answers false as it goes).
+    m_current.reset();
+    m_waiting.clear();
+}
+
+void TerminalApprovalPrompt::ask(const ApprovalRequestPtr& request) {
+    connect(request.get(), &ApprovalRequest::abandoned, this,
+            [this, raw = request.get()] { dropAbandoned(raw); });
+    m_waiting.push_back(request);
+    showNext();
+}
+
+void TerminalApprovalPrompt::showNext() {
+    if (m_current || m_waiting.empty())
+        return;
+    m_current = m_waiting.front();
+    m_waiting.pop_front();
+    m_out << who(*m_current)
+          << " is requesting for files. Would you like to share with them ? [y/N] " << Qt::flush;
+    answerFromInput();
+}
+
+void TerminalApprovalPrompt::answerFromInput() {
+    if (!m_current)
+        return;
+    qsizetype end = m_buffer.indexOf('\n');
+    if (end < 0 && m_endOfInput && !m_buffer.isEmpty())
+        end = m_buffer.size();
+    if (end < 0 && !m_endOfInput) {
+        if (m_input)
+            m_input->setEnabled(true);
+        return;
+    }
+    bool accepted = false;
+    if (end >= 0) {
+        accepted = isYes(m_buffer.left(end));
+        m_buffer.remove(0, end + 1);
+    }
+    if (m_endOfInput && end < 0)
+        m_out << "(end of input: denied)";
+    m_out << '\n' << (accepted ? "Accepted " : "Denied ") << who(*m_current) << '\n' << Qt::flush;
+    if (m_input)
+        m_input->setEnabled(false);
+    const ApprovalRequestPtr request = std::exchange(m_current, nullptr);
+    request->answer(accepted);
+    showNext();
+}
+
+void TerminalApprovalPrompt::readInput() {
+    char chunk[4096];
+    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got > 0) {
+        m_buffer.append(chunk, got);
+    } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        m_endOfInput = true;
+        m_input->setEnabled(false);
+    }
+    answerFromInput();
+}
+
+void TerminalApprovalPrompt::dropAbandoned(ApprovalRequest* request) {
+    if (m_current.get() == request) {
+        m_out << '\n' << who(*request) << " is no longer waiting; request dropped\n" << Qt::flush;
+        m_current.reset();
+        if (m_input)
+            m_input->setEnabled(false);
+        showNext();
+        return;
+    }
+    std::erase_if(m_waiting, [request](const ApprovalRequestPtr& r) { return r.get() == request; });
+}
+
+} // namespace dravnel::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <optional>
+
+namespace dravnel::http {
+
+// One parsed request, as the client sent it: nothing is decoded or normalised.
+struct HttpRequest {
+    QByteArray method;
+    // The request target exactly as sent (path with its query, or an absolute URL).
+    QByteArray target;
+    // Every header in arrival order, names and values as sent (surrounding blanks removed).
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int versionMajor = 1;
+    int versionMinor = 1;
+    // The client allows another request on the same connection after this one.
+    bool keepAlive = true;
+    // Where the request came from (set by the server, not parsed).
+    QHostAddress peerAddress;
+
+    // The first value of the header `name`, compared without regard to case.
+    std::optional<QByteArray> header(QByteArrayView name) const;
+    // The Host header exactly as sent, if there is one.
+    std::optional<QByteArray> host() const { return header("host"); }
+};
+
+} // namespace dravnel::http

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/http/http_request.h"
+#include "services/http/http_response.h"
+#include "services/http/http_server_limits.h"
+#include "services/http/request_handler.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSet>
+
+class QTcpServer;
+
+namespace dravnel::http {
+
+class HttpConnection;
+
+// A small HTTP/1.1 server: one address and port, one handler for every request. Everything runs
+// on the thread that owns it; each connection keeps its own state, so an answer that waits (an
+// approval) never holds up another connection.
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpServer(RequestHandler handler, HttpServerLimits limits = {},
+                        QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    // Binds and starts accepting. On failure errorString() says why, in the system's words.
+    bool listen(const QHostAddress& address, quint16 port);
+    QString errorString() const { return m_error; }
+    bool isListening() const;
+    QHostAddress serverAddress() const;
+    quint16 serverPort() const;
+
+    // Stops accepting. Answers under way (downloads, pending approvals) run to their end; idle
+    // connections are closed.
+    void close();
+
+    int connectionCount() const { return int(m_connections.size()); }
+
+signals:
+    // After close(): the last connection has ended.
+    void drained();
+
+private:
+    void acceptPending();
+
+    RequestHandler m_handler;
+    HttpServerLimits m_limits;
+    QTcpServer* m_tcp;
+    QSet<HttpConnection*> m_connections;
+    QString m_error;
+};
+
+} // namespace dravnel::http

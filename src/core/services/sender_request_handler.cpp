@@ -1,0 +1,113 @@
+#include "services/sender_request_handler.h"
+
+#include "services/file_services.h"
+#include "services/sender_routes.h"
+
+#include <QFile>
+
+namespace dravnel {
+
+using http::HttpRequest;
+using http::HttpResponsePtr;
+using namespace sender_routes;
+
+namespace {
+
+void answer(const HttpResponsePtr& response, const QByteArray& body) {
+    response->write(body);
+    response->end();
+}
+
+} // namespace
+
+SenderRequestHandler::SenderRequestHandler(std::shared_ptr<const ShareSession> session, Hooks hooks)
+    : m_session(std::move(session))
+    , m_hooks(std::move(hooks)) {}
+
+void SenderRequestHandler::operator()(const HttpRequest& request,
+                                      const HttpResponsePtr& response) const {
+    const ShareSession& session = *m_session;
+    Route route = sender_routes::route(session, request);
+    if (route.wrongCode)
+        m_guesses->recordWrongCode(request.peerAddress);
+    const bool needsCode = route.endpoint == Endpoint::Type || route.endpoint == Endpoint::Text ||
+                           route.endpoint == Endpoint::Download;
+    if (needsCode && m_guesses->isBlocked(request.peerAddress))
+        route = Route{Endpoint::Refused, {}, false};
+    switch (route.endpoint) {
+    case Endpoint::ServerInfo:
+        answer(response, session.serverInfo);
+        return;
+    case Endpoint::AccessCode:
+        askForAccess(request, response);
+        return;
+    case Endpoint::Paths:
+        answer(response, pathsAnswer(session));
+        return;
+    case Endpoint::Favicon:
+        response->end();
+        return;
+    case Endpoint::ReceiverData:
+        if (const auto report = progressReport(session, request); report && m_hooks.report)
+            m_hooks.report(*report);
+        response->end();
+        return;
+    case Endpoint::Type:
+        answer(response, typeAnswer(session));
+        return;
+    case Endpoint::Text:
+        answer(response, textAnswer(session));
+        return;
+    case Endpoint::Download:
+        download(route.indexPiece, response);
+        return;
+    case Endpoint::Refused:
+        answer(response, kRefusal);
+        return;
+    }
+}
+
+void SenderRequestHandler::askForAccess(const HttpRequest& request,
+                                        const HttpResponsePtr& response) const {
+    const auto requester = accessRequester(request);
+    ApprovalPrompt* prompt = m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr;
+    if (!requester || !prompt) {
+        answer(response, accessAnswer(*m_session, false));
+        return;
+    }
+    // The request keeps the connection's answer until the user decides; if the receiver leaves
+    // first, the prompt is told and the answer is dropped.
+    auto approval =
+        std::make_shared<ApprovalRequest>(requester->first, requester->second,
+                                          [session = m_session, guesses = m_guesses,
+                                           peer = request.peerAddress, response](bool accepted) {
+                                              if (accepted)
+                                                  guesses->forgive(peer);
+                                              answer(response, accessAnswer(*session, accepted));
+                                          });
+    QObject::connect(response.get(), &http::HttpResponse::abandoned, approval.get(),
+                     &ApprovalRequest::abandon);
+    prompt->ask(approval);
+}
+
+void SenderRequestHandler::download(const QByteArray& indexPiece,
+                                    const HttpResponsePtr& response) const {
+    const DownloadLookup lookup = downloadPath(*m_session, indexPiece);
+    if (!lookup.path) {
+        answer(response, lookup.error.toUtf8());
+        return;
+    }
+    auto data = FileMethods::extractFileData(*lookup.path);
+    if (const QString* error = std::get_if<QString>(&data)) {
+        answer(response, error->toUtf8());
+        return;
+    }
+    FileModel& file = std::get<FileModel>(data);
+    response->setHeader("Content-Type", "application/octet-stream");
+    response->setHeader("Content-Transfer-Encoding", "Binary");
+    response->setHeader("Content-disposition", "attachment; filename=" + file.name.toUtf8());
+    response->setHeader("Content-length", QByteArray::number(file.size));
+    response->streamFile(std::move(file.file), file.size);
+}
+
+} // namespace dravnel

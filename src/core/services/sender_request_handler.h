@@ -1,0 +1,40 @@
+#pragma once
+
+#include "services/code_guess_limiter.h"
+#include "services/http/http_request.h"
+#include "services/http/http_response.h"
+#include "services/sender_ui.h"
+#include "services/share_session.h"
+
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace dravnel {
+
+// Answers every request to the server of one share: routing, the access request with its
+// approval, the path and text answers, downloads and progress reports.
+class SenderRequestHandler {
+public:
+    struct Hooks {
+        // The prompt that asks the user; none means every request is denied.
+        std::function<ApprovalPrompt*()> approvalPrompt;
+        // Receives each valid progress report (the map processReceiversData takes).
+        std::function<void(const QVariantMap& report)> report;
+    };
+
+    SenderRequestHandler(std::shared_ptr<const ShareSession> session, Hooks hooks);
+
+    void operator()(const http::HttpRequest& request, const http::HttpResponsePtr& response) const;
+
+private:
+    void askForAccess(const http::HttpRequest& request,
+                      const http::HttpResponsePtr& response) const;
+    void download(const QByteArray& indexPiece, const http::HttpResponsePtr& response) const;
+
+    std::shared_ptr<const ShareSession> m_session;
+    Hooks m_hooks;
+    std::shared_ptr<CodeGuessLimiter> m_guesses = std::make_shared<CodeGuessLimiter>();
+};
+
+} // namespace dravnel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/http/http_request.h"
+#include "services/share_session.h"
+
+#include <QByteArray>
+#include <QVariantMap>
+#include <optional>
+#include <utility>
+
+namespace dravnel::sender_routes {
+
+enum class Endpoint {
+    ServerInfo,   // "/dravnel-server"
+    AccessCode,   // "/get-code"
+    Paths,        // "/getpaths"
+    Favicon,      // "/favicon.ico"
+    ReceiverData, // "/receiver-data"
+    Type,         // "/<code>/data/type"
+    Text,         // "/<code>/text"
+    Download,     // "/<code>/<index>" (any path whose last two pieces are those)
+    Refused,      // anything else
+};
+
+struct Route {
+    Endpoint endpoint = Endpoint::Refused;
+    QByteArray indexPiece; // for Download: the last piece of the URL, unchecked
+    // Refused because it carried a number where the access code goes, but not the code: a guess.
+    bool wrongCode = false;
+};
+
+// The URL a request is routed by: "http://", the Host header as sent (the server's own address
+// and port without one), and the request target as sent.
+QByteArray requestUrl(const ShareSession& session, const http::HttpRequest& request);
+// Routes by whole-URL comparison, so only requests addressed to the chosen address and port as
+// text, without a query, reach the fixed endpoints.
+Route route(const ShareSession& session, const http::HttpRequest& request);
+
+inline constexpr qsizetype kMaxPeerText = 256;
+inline constexpr char kRefusal[] = "Wrong secret-code.dravnel-server denied access";
+
+// The JSON answers, compact and with their keys in protocol order.
+QByteArray accessAnswer(const ShareSession& session, bool accepted);
+QByteArray pathsAnswer(const ShareSession& session);
+QByteArray typeAnswer(const ShareSession& session);
+QByteArray textAnswer(const ShareSession& session);
+
+// The file list entry a download asks for, or why there is none.
+struct DownloadLookup {
+    std::optional<QString> path;
+    QString error;
+};
+DownloadLookup downloadPath(const ShareSession& session, const QByteArray& indexPiece);
+
+// A progress report as processReceiversData takes it, or nullopt when the request lacks one of
+// the five headers, names no file of the share ("0" stands for the final report) or carries an
+// identifier outside 0 to 9,999 (so strangers cannot grow the list without end).
+std::optional<QVariantMap> progressReport(const ShareSession& session,
+                                          const http::HttpRequest& request);
+
+// The receiver's name and system from an access request; nullopt when either header is missing.
+// Texts from the network are cut to kMaxPeerText characters.
+std::optional<std::pair<QString, QString>> accessRequester(const http::HttpRequest& request);
+
+// A decimal whole number with nothing around it, or nullopt.
+std::optional<qint64> parseDecimal(QByteArrayView text);
+
+// The name of a local path: what follows its last separator.
+QString localFileName(const QString& path);
+
+} // namespace dravnel::sender_routes

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace dravnel {
+
+// One receiver's access request, waiting for the sending user's decision. The prompt answers it
+// once; later answers are ignored. When the receiver goes away first, abandoned() tells the
+// prompt to close its dialog; an answer given after that reaches no one.
+class ApprovalRequest : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString receiverName READ receiverName CONSTANT)
+    Q_PROPERTY(QString receiverOs READ receiverOs CONSTANT)
+    Q_PROPERTY(bool isAbandoned READ isAbandoned NOTIFY abandoned)
+public:
+    ApprovalRequest(QString receiverName, QString receiverOs,
+                    std::function<void(bool accepted)> onAnswer);
+    // A request dropped without an answer counts as denied, like a dialog dismissed.
+    ~ApprovalRequest() override;
+
+    QString receiverName() const { return m_name; }
+    QString receiverOs() const { return m_os; }
+    bool isAnswered() const { return m_answered; }
+    bool isAbandoned() const { return m_abandoned; }
+
+    Q_INVOKABLE void answer(bool accepted);
+    // Called by the sender when the receiver has gone.
+    void abandon();
+
+signals:
+    void abandoned();
+    void answered(bool accepted);
+
+private:
+    QString m_name;
+    QString m_os;
+    std::function<void(bool)> m_onAnswer;
+    bool m_answered = false;
+    bool m_abandoned = false;
+};
+
+using ApprovalRequestPtr = std::shared_ptr<ApprovalRequest>;
+
+// Asks the sending user whether a receiver may have the files. The desktop program shows
+// "Request from receiver" as a dialog; the CLI asks on the terminal; tests answer by script.
+// Several requests may be open at once; each is answered on its own.
+class ApprovalPrompt {
+public:
+    virtual ~ApprovalPrompt() = default;
+    virtual void ask(const ApprovalRequestPtr& request) = 0;
+};
+
+// What starting a share does to the windows: the desktop program works its navigator and snack
+// bar; the CLI prints; tests record.
+class SenderNavigation {
+public:
+    virtual ~SenderNavigation() = default;
+    // Closes the topmost route (the sheet, dialog or page the share was started from).
+    virtual void closeTopRoute() = 0;
+    virtual void showSnackBar(const QString& text) = 0;
+    // Opens the Share page over the current page.
+    virtual void openSharePage(bool isRawText) = 0;
+};
+
+} // namespace dravnel

@@ -1,0 +1,9 @@
+#include "services/share_session.h"
+
+namespace dravnel {
+
+QString ShareSession::type() const {
+    return isRawText ? QStringLiteral("raw_text") : QStringLiteral("file");
+}
+
+} // namespace dravnel

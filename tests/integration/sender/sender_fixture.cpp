@@ -1,0 +1,86 @@
+#include "sender_fixture.h"
+
+#include "controllers/receiver_data_controller.h"
+#include "controllers/service_locator.h"
+#include "methods/network.h"
+#include "services/skarvel_sender.h"
+#include "startup/startup.h"
+#include "store/box.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTest>
+
+namespace dravnel::test {
+
+const QHostAddress SenderFixture::kAddress(QStringLiteral("127.0.0.9"));
+
+SenderFixture::SenderFixture() {
+    platform = &FakePlatform::install(root.path());
+    platform->host = QStringLiteral("sender-machine");
+    const startup::Outcome started = startup::run();
+    Q_ASSERT_X(started.ok, "SenderFixture", qPrintable(started.error));
+    store::Box& box = store::Store::box(startup::kBoxName);
+    box.put(QStringLiteral("username"), QStringLiteral("Ann Sender"));
+    box.put(QStringLiteral("avatarPath"), QStringLiteral("assets/test/avatar.png"));
+
+    QTcpServer probe;
+    probe.listen(kAddress, 0);
+    m_port = probe.serverPort();
+    probe.close();
+    methods::setTestAddresses(QStringList{kAddress.toString()});
+    methods::setTestPort(m_port);
+
+    ServiceLocator::get<ReceiverDataController>().clear();
+    SkarvelSender::resetForTesting();
+    SkarvelSender::setApprovalPrompt(&prompt);
+    SkarvelSender::setNavigation(&navigation);
+    FileMethods::setFilePicker(&picker);
+}
+
+SenderFixture::~SenderFixture() {
+    SkarvelSender::resetForTesting();
+    FileMethods::setFilePicker(nullptr);
+    methods::setTestAddresses(std::nullopt);
+    methods::setTestPort(std::nullopt);
+    store::Store::reset();
+}
+
+QString SenderFixture::makeFile(const QString& name, qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(QRandomGenerator::global()->bounded(256));
+    return makeFile(name, bytes);
+}
+
+QString SenderFixture::makeFile(const QString& name, const QByteArray& content) {
+    const QString path = root.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray SenderFixture::hostHeader() const {
+    return kAddress.toString().toUtf8() + ':' + QByteArray::number(m_port);
+}
+
+std::unique_ptr<RawHttpClient> SenderFixture::connect() {
+    auto client = std::make_unique<RawHttpClient>();
+    if (!client->connectTo(kAddress, m_port))
+        return nullptr;
+    return client;
+}
+
+std::optional<RawHttpResponse> SenderFixture::get(const QByteArray& target,
+                                                  const QList<QByteArray>& headerLines,
+                                                  std::optional<QByteArray> host) {
+    auto client = connect();
+    if (!client)
+        return std::nullopt;
+    client->get(target, host.value_or(hostHeader()), headerLines);
+    return client->readResponse(30000);
+}
+
+} // namespace dravnel::test

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "services/file_services.h"
+#include "services/sender_ui.h"
+#include "support/fake_platform.h"
+#include "support/raw_http_client.h"
+#include "support/temp_home.h"
+
+#include <QHostAddress>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace dravnel::test {
+
+// Approval by script: every request is kept for the test to answer.
+class ScriptedPrompt : public ApprovalPrompt {
+public:
+    void ask(const ApprovalRequestPtr& request) override { requests.push_back(request); }
+    std::vector<ApprovalRequestPtr> requests;
+};
+
+// Records what starting a share did to the windows.
+class RecordingNavigation : public SenderNavigation {
+public:
+    void closeTopRoute() override { calls.append(QStringLiteral("close")); }
+    void showSnackBar(const QString& text) override { calls.append("snack:" + text); }
+    void openSharePage(bool isRawText) override {
+        calls.append(isRawText ? QStringLiteral("share page (text)")
+                               : QStringLiteral("share page"));
+    }
+    QStringList calls;
+};
+
+class ListPicker : public FilePicker {
+public:
+    void pickFiles(std::function<void(QStringList)> done) override { done(paths); }
+    QStringList paths;
+};
+
+// A sending side on 127.0.0.9 and a free port, with its own home, store and avatar.
+class SenderFixture {
+public:
+    static const QHostAddress kAddress;
+
+    SenderFixture();
+    ~SenderFixture();
+
+    // Writes a file of `size` pseudo-random bytes (or `content`) into the fixture's folder.
+    QString makeFile(const QString& name, qint64 size);
+    QString makeFile(const QString& name, const QByteArray& content);
+
+    quint16 port() const { return m_port; }
+    QByteArray hostHeader() const;
+
+    // One request on a fresh connection, the answer as it came.
+    std::optional<RawHttpResponse> get(const QByteArray& target,
+                                       const QList<QByteArray>& headerLines = {},
+                                       std::optional<QByteArray> host = std::nullopt);
+    std::unique_ptr<RawHttpClient> connect();
+
+    TempHome home;
+    QTemporaryDir root;
+    FakePlatform* platform = nullptr;
+    ScriptedPrompt prompt;
+    RecordingNavigation navigation;
+    ListPicker picker;
+
+private:
+    quint16 m_port = 0;
+};
+
+} // namespace dravnel::test

@@ -1,0 +1,213 @@
+// dravnel-cli send run as a separate process on a loopback address, answered through its
+// standard input as a script would.
+
+#include "support/raw_http_client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using dravnel::test::RawHttpClient;
+
+namespace {
+
+const QHostAddress kAddress(QStringLiteral("127.0.0.9"));
+
+} // namespace
+
+class TestCliSend : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QProcess> m_cli;
+    quint16 m_port = 0;
+    QByteArray m_output;
+
+    void start(const QStringList& arguments, const QByteArray& addresses = "127.0.0.9") {
+        m_home = std::make_unique<QTemporaryDir>();
+        QDir(m_home->path()).mkpath(QStringLiteral("Documents"));
+        QTcpServer probe;
+        QVERIFY(probe.listen(kAddress, 0));
+        m_port = probe.serverPort();
+        probe.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home->path());
+        env.insert("XDG_CONFIG_HOME", m_home->filePath(".config"));
+        env.insert("XDG_DATA_HOME", m_home->filePath(".local/share"));
+        env.insert("DRAVNEL_TEST_ADDRESSES", QString::fromUtf8(addresses));
+        env.insert("DRAVNEL_TEST_PORT", QString::number(m_port));
+        m_cli = std::make_unique<QProcess>();
+        m_cli->setProcessEnvironment(env);
+        m_cli->setProcessChannelMode(QProcess::MergedChannels);
+        connect(m_cli.get(), &QProcess::readyRead, this, [this] { m_output += m_cli->readAll(); });
+        m_output.clear();
+        m_cli->start(QStringLiteral(DRAVNEL_CLI_PATH), arguments);
+        QVERIFY(m_cli->waitForStarted());
+    }
+
+    bool waitForOutput(const QByteArray& text, int timeoutMs = 20000) {
+        return QTest::qWaitFor(
+                   [&] {
+                       return m_output.contains(text) || m_cli->state() == QProcess::NotRunning;
+                   },
+                   timeoutMs) &&
+               m_output.contains(text);
+    }
+
+    int stop() {
+        ::kill(pid_t(m_cli->processId()), SIGINT);
+        if (!QTest::qWaitFor([this] { return m_cli->state() == QProcess::NotRunning; }, 20000))
+            return -1;
+        return m_cli->exitStatus() == QProcess::NormalExit ? m_cli->exitCode() : -2;
+    }
+
+    std::unique_ptr<RawHttpClient> askForAccess(const QByteArray& name) {
+        auto client = std::make_unique<RawHttpClient>();
+        if (!client->connectTo(kAddress, m_port))
+            return nullptr;
+        client->get("/get-code", host(),
+                    {"receiver-name: " + name, "os: windows", "avatar: [1, 2]"});
+        return client;
+    }
+
+    QByteArray host() const { return "127.0.0.9:" + QByteArray::number(m_port); }
+
+    QByteArray get(const QByteArray& target, const QList<QByteArray>& headers = {}) {
+        RawHttpClient client;
+        if (!client.connectTo(kAddress, m_port))
+            return "(no connection)";
+        client.get(target, host(), headers);
+        const auto answer = client.readResponse();
+        return answer ? answer->body : "(no answer)";
+    }
+
+private slots:
+    void cleanup() {
+        if (m_cli && m_cli->state() != QProcess::NotRunning) {
+            m_cli->kill();
+            m_cli->waitForFinished();
+        }
+        m_cli.reset();
+    }
+
+    void sendsFilesToAnApprovedReceiver() {
+        QTemporaryDir files;
+        const QString shared = files.filePath("notes.txt");
+        {
+            QFile file(shared);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("some notes");
+        }
+        start({"send", shared});
+        QVERIFY2(waitForOutput("Waiting for receivers"), m_output.constData());
+        QVERIFY(m_output.contains("Your file is ready to be shared"));
+        QVERIFY(m_output.contains("http://127.0.0.9:" + QByteArray::number(m_port) +
+                                  "/dravnel-server"));
+
+        auto receiver = askForAccess("Bob");
+        QVERIFY(receiver);
+        QVERIFY(waitForOutput(
+            "Bob (windows) is requesting for files. Would you like to share with them ? [y/N] "));
+        m_cli->write("y\n");
+        const auto answer = receiver->readResponse();
+        QVERIFY(answer);
+        QVERIFY2(answer->body.contains("\"accepted\":true"), answer->body.constData());
+        const QByteArray code = answer->body.mid(8, 7);
+
+        QCOMPARE(get("/getpaths"), "{\"paths\":[\"" + shared.toUtf8() + "\"],\"isApk\":false}");
+        get("/receiver-data", {"receiverID: 12", "os: windows", "hostName: Bob", "currentFile: 1",
+                               "isCompleted: false"});
+        QCOMPARE(get("/" + code + "/0"), QByteArray("some notes"));
+        QVERIFY(waitForOutput("Bob (windows): Sending 'notes.txt' (1 out of 1 files)"));
+        get("/receiver-data", {"receiverID: 12", "os: windows", "hostName: Bob", "currentFile: 0",
+                               "isCompleted: true"});
+        QVERIFY(waitForOutput("Bob (windows): All files sent"));
+
+        QCOMPARE(stop(), 0);
+        QVERIFY(m_output.contains("Sharing stopped."));
+    }
+
+    void promptsOneAtATimeAndEndOfInputDenies() {
+        QTemporaryDir files;
+        const QString shared = files.filePath("a.bin");
+        {
+            QFile file(shared);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("a");
+        }
+        start({"send", shared});
+        QVERIFY2(waitForOutput("Waiting for receivers"), m_output.constData());
+        auto first = askForAccess("Bob");
+        QVERIFY(waitForOutput("Bob (windows) is requesting"));
+        auto second = askForAccess("Eve\xe2\x80\xae"
+                                   "evil");
+        QTest::qWait(300);
+        QVERIFY(!m_output.contains("Eve")); // one question at a time
+        m_cli->write("n\n");
+        QCOMPARE(first->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
+        // A direction override from the network is not passed to the terminal.
+        QVERIFY(waitForOutput("Eve?evil (windows) is requesting"));
+        m_cli->closeWriteChannel();
+        QCOMPARE(second->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
+        auto third = askForAccess("Ann");
+        QCOMPARE(third->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
+        QCOMPARE(stop(), 0);
+    }
+
+    void sendsAText() {
+        start({"send", "--text", "hello from the terminal"});
+        QVERIFY2(waitForOutput("Your text is ready to be shared"), m_output.constData());
+        auto receiver = askForAccess("Bob");
+        QVERIFY(waitForOutput("[y/N] "));
+        m_cli->write("yes\n");
+        const QByteArray body = receiver->readResponse()->body;
+        QVERIFY2(body.endsWith(",\"accepted\":true,\"type\":\"raw_text\"}"), body.constData());
+        const QByteArray code = body.mid(8, 7);
+        QCOMPARE(get("/" + code + "/text"),
+                 QByteArray("{\"raw_text\":\"hello from the terminal\"}"));
+        QCOMPARE(stop(), 0);
+    }
+
+    void withoutALocalAddress() {
+        start({"send", "--text", "x"}, ",");
+        QVERIFY(m_cli->waitForFinished(20000));
+        QCOMPARE(m_cli->exitCode(), 1);
+        QVERIFY2(m_output.contains("Please connect to wifi or turn on your mobile hotspot"),
+                 m_output.constData());
+    }
+
+    void badArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("nothing") << QStringList{"send"} << 2 << QByteArray("Nothing to send.");
+        QTest::newRow("missing file") << QStringList{"send", "/no/such/file"} << 1
+                                      << QByteArray("Not a readable file: /no/such/file");
+        QTest::newRow("folder") << QStringList{"send", "/"} << 1
+                                << QByteArray("Not a readable file: /");
+        QTest::newRow("text without text")
+            << QStringList{"send", "--text"} << 2 << QByteArray("--text takes exactly one text.");
+        QTest::newRow("unknown option")
+            << QStringList{"send", "--fast", "x"} << 2 << QByteArray("Unknown option: --fast");
+        QTest::newRow("unknown command")
+            << QStringList{"shout"} << 2 << QByteArray("Unknown command: shout");
+    }
+
+    void badArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        start(arguments);
+        QVERIFY(m_cli->waitForFinished(20000));
+        QCOMPARE(m_cli->exitCode(), exitCode);
+        QVERIFY2(m_output.contains(message), m_output.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSend)
+#include "test_cli_send.moc"

@@ -1,0 +1,522 @@
+// The sender's server on a loopback address, spoken to byte for byte as a receiver would.
+
+#include "controllers/receiver_data_controller.h"
+#include "controllers/service_locator.h"
+#include "methods/history.h"
+#include "methods/network.h"
+#include "models/share_error_model.h"
+#include "sender_fixture.h"
+#include "services/skarvel_sender.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace dravnel;
+using namespace dravnel::test;
+
+namespace {
+
+constexpr char kRefusal[] = "Wrong secret-code.dravnel-server denied access";
+
+QByteArray textAnswer(const QByteArray& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray avatarJson() {
+    QFile file(QStringLiteral(":/assets/test/avatar.png"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArrayList numbers;
+    for (const char byte : file.readAll())
+        numbers.append(QByteArray::number(quint8(byte)));
+    return '[' + numbers.join(',') + ']';
+}
+
+QList<QByteArray> accessHeaders(const QByteArray& name, const QByteArray& os = "windows") {
+    return {"receiver-name: " + name, "os: " + os, "avatar: [1, 2, 3]"};
+}
+
+QList<QByteArray> report(const QByteArray& id, const QByteArray& file, const QByteArray& done) {
+    return {"receiverID: " + id, "os: windows", "hostName: Bob", "currentFile: " + file,
+            "isCompleted: " + done};
+}
+
+} // namespace
+
+class TestSenderProtocol : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SenderFixture> f;
+    QStringList m_files;
+    QByteArray m_code;
+
+    QVariantMap shareFiles(const QStringList& files) {
+        f->picker.paths = files;
+        QVariantMap outcome;
+        SkarvelSender::share({}, false, [&outcome](const QVariantMap& map) { outcome = map; });
+        m_code = QByteArray::number(SkarvelSender::randomSecretCode());
+        return outcome;
+    }
+
+    QVariantMap shareText(const QString& text) {
+        SkarvelSender::setSharedText(text);
+        QVariantMap outcome;
+        SkarvelSender::share({}, true, [&outcome](const QVariantMap& map) { outcome = map; });
+        m_code = QByteArray::number(SkarvelSender::randomSecretCode());
+        return outcome;
+    }
+
+    void shareThreeFiles() {
+        m_files = {f->makeFile("a.txt", QByteArray("alpha")), f->makeFile("b c.pdf", 3000),
+                   f->makeFile("c.bin", 5 * 1024 * 1024 + 17)};
+        QCOMPARE(shareFiles(m_files), ShareError::started());
+    }
+
+    QByteArray fileBytes(int index) {
+        QFile file(m_files.at(index));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init() { f = std::make_unique<SenderFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void serverInformationIsExact() {
+        shareThreeFiles();
+        const auto answer = f->get("/dravnel-server");
+        QVERIFY(answer);
+        const QByteArray info = "{\"ip\":\"127.0.0.9\",\"port\":" + QByteArray::number(f->port()) +
+                                ",\"host\":\"Ann Sender\",\"os\":\"linux\",\"version\":\"Test "
+                                "OS 1.0\",\"files-count\":3,\"avatar\":" +
+                                avatarJson() + ",\"type\":\"file\"}";
+        QCOMPARE(answer->raw, textAnswer(info));
+        QCOMPARE(SkarvelSender::skarvelURL(),
+                 QStringLiteral("http://127.0.0.9:%1/dravnel-server").arg(f->port()));
+    }
+
+    void fixedEndpointsAreExact() {
+        shareThreeFiles();
+        QByteArray paths = "{\"paths\":[";
+        for (const QString& file : m_files)
+            paths += '"' + file.toUtf8() + "\",";
+        paths.chop(1);
+        paths += "],\"isApk\":false}";
+        QCOMPARE(f->get("/getpaths")->raw, textAnswer(paths));
+        QCOMPARE(f->get("/favicon.ico")->raw, textAnswer(""));
+        QCOMPARE(f->get("/" + m_code + "/data/type")->raw, textAnswer("{\"type\":\"file\"}"));
+        QCOMPARE(f->get("/" + m_code + "/text")->raw, textAnswer("{\"raw_text\":\"\"}"));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("host name")
+            << QByteArray("/dravnel-server") << QByteArray("sender-machine:PORT");
+        QTest::newRow("another address")
+            << QByteArray("/dravnel-server") << QByteArray("127.0.0.1:PORT");
+        QTest::newRow("address without port") << QByteArray("/getpaths") << QByteArray("127.0.0.9");
+        QTest::newRow("query on info") << QByteArray("/dravnel-server?x=1") << QByteArray();
+        QTest::newRow("query on paths") << QByteArray("/getpaths?") << QByteArray();
+        QTest::newRow("wrong code") << QByteArray("/1000000/0") << QByteArray();
+        QTest::newRow("unknown path") << QByteArray("/index.html") << QByteArray();
+        QTest::newRow("type with wrong code") << QByteArray("/1000000/data/type") << QByteArray();
+    }
+
+    void refusals() {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, host);
+        shareThreeFiles();
+        if (m_code == "1000000")
+            QSKIP("the drawn code happens to be the wrong one of this table");
+        const auto answer = f->get(
+            target, {},
+            host.isEmpty() ? std::nullopt
+                           : std::optional(host.replace("PORT", QByteArray::number(f->port()))));
+        QVERIFY(answer);
+        QCOMPARE(answer->raw, textAnswer(kRefusal));
+    }
+
+    void downloadsByIndex() {
+        shareThreeFiles();
+        const auto third = f->get("/" + m_code + "/2");
+        QVERIFY(third);
+        const QByteArray bytes = fileBytes(2);
+        QCOMPARE(third->raw.left(third->raw.size() - third->body.size()),
+                 "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                 "Content-Transfer-Encoding: Binary\r\nContent-disposition: attachment; "
+                 "filename=c.bin\r\nContent-length: " +
+                     QByteArray::number(bytes.size()) + "\r\n\r\n");
+        QCOMPARE(third->body, bytes);
+
+        const auto first = f->get("/" + m_code + "/0");
+        QCOMPARE(first->body, QByteArray("alpha"));
+        QCOMPARE(first->header("Content-disposition"), QByteArray("attachment; filename=a.txt"));
+
+        // Any path whose last two pieces are the code and an index.
+        QCOMPARE(f->get("/x/" + m_code + "/1")->body, fileBytes(1));
+    }
+
+    void downloadFailuresAnswerTheirText_data() {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("past the end")
+            << QByteArray("3") << "File index 3 is out of range: valid indexes are 0 to 2";
+        QTest::newRow("no number")
+            << QByteArray("x") << "Invalid file index \"x\": not a whole number";
+        QTest::newRow("path in the index")
+            << QByteArray("..%2F..%2Fetc%2Fpasswd")
+            << "Invalid file index \"..%2F..%2Fetc%2Fpasswd\": not a whole number";
+        QTest::newRow("query") << QByteArray("0?a")
+                               << "Invalid file index \"0?a\": not a whole number";
+    }
+
+    void downloadFailuresAnswerTheirText() {
+        QFETCH(QByteArray, index);
+        QFETCH(QString, text);
+        shareThreeFiles();
+        const auto answer = f->get("/" + m_code + "/" + index);
+        QVERIFY(answer);
+        QCOMPARE(answer->raw, textAnswer(text.toUtf8()));
+    }
+
+    void deletedFileAnswersTheFileSystemsText() {
+        shareThreeFiles();
+        QVERIFY(QFile::remove(m_files[1]));
+        const auto answer = f->get("/" + m_code + "/1");
+        QCOMPARE(answer->raw,
+                 textAnswer("Cannot open " + m_files[1].toUtf8() + ": No such file or directory"));
+    }
+
+    void textShare() {
+        QCOMPARE(shareText(QStringLiteral("Hello \"there\"\nsecond line ✓")),
+                 ShareError::started());
+        QCOMPARE(f->get("/getpaths")->raw, textAnswer("{\"paths\":[],\"isApk\":false}"));
+        QCOMPARE(
+            f->get("/" + m_code + "/text")->raw,
+            textAnswer(QString::fromUtf8("{\"raw_text\":\"Hello \\\"there\\\"\\nsecond line ✓\"}")
+                           .toUtf8()));
+        QCOMPARE(f->get("/" + m_code + "/data/type")->raw, textAnswer("{\"type\":\"raw_text\"}"));
+        QVERIFY(f->get("/dravnel-server")
+                    ->body.endsWith(",\"files-count\":0,\"avatar\":" + avatarJson() +
+                                    ",\"type\":\"raw_text\"}"));
+        QCOMPARE(f->get("/" + m_code + "/0")->body,
+                 QByteArray("File index 0 is out of range: this share has no files"));
+
+        auto client = f->connect();
+        client->get("/get-code", f->hostHeader(), accessHeaders("Bob"));
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 1; }));
+        f->prompt.requests[0]->answer(true);
+        QCOMPARE(client->readResponse()->body,
+                 "{\"code\":" + m_code + ",\"accepted\":true,\"type\":\"raw_text\"}");
+    }
+
+    void twoApprovalsWaitAtOnce() {
+        shareThreeFiles();
+        auto first = f->connect();
+        auto second = f->connect();
+        first->get("/get-code", f->hostHeader(), accessHeaders("Bob", "windows"));
+        second->get("/get-code", f->hostHeader(), accessHeaders("Eve", "linux"));
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 2; }));
+        QCOMPARE(f->prompt.requests[0]->receiverName(), QStringLiteral("Bob"));
+        QCOMPARE(f->prompt.requests[0]->receiverOs(), QStringLiteral("windows"));
+        QCOMPARE(f->prompt.requests[1]->receiverName(), QStringLiteral("Eve"));
+        QCOMPARE(f->prompt.requests[1]->receiverOs(), QStringLiteral("linux"));
+
+        // While both wait, everything else is served, downloads included.
+        QCOMPARE(f->get("/getpaths")->body.left(10), QByteArray("{\"paths\":["));
+        QCOMPARE(f->get("/" + m_code + "/2")->body, fileBytes(2));
+
+        f->prompt.requests[1]->answer(false);
+        f->prompt.requests[0]->answer(true);
+        QCOMPARE(first->readResponse()->raw,
+                 textAnswer("{\"code\":" + m_code + ",\"accepted\":true,\"type\":\"file\"}"));
+        QCOMPARE(second->readResponse()->raw, textAnswer("{\"code\":-1,\"accepted\":false}"));
+    }
+
+    void approvedReceiversShareTheCode() {
+        shareThreeFiles();
+        for (const char* name : {"Bob", "Eve"}) {
+            auto client = f->connect();
+            client->get("/get-code", f->hostHeader(), accessHeaders(name));
+            QVERIFY(QTest::qWaitFor([this] { return !f->prompt.requests.empty(); }));
+            f->prompt.requests.back()->answer(true);
+            f->prompt.requests.clear();
+            QCOMPARE(client->readResponse()->body,
+                     "{\"code\":" + m_code + ",\"accepted\":true,\"type\":\"file\"}");
+        }
+    }
+
+    void downloadRunsWhileAnApprovalWaits() {
+        shareThreeFiles();
+        auto asking = f->connect();
+        asking->get("/get-code", f->hostHeader(), accessHeaders("Bob"));
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 1; }));
+        auto downloading = f->connect();
+        downloading->socket().setReadBufferSize(64 * 1024);
+        downloading->get("/" + m_code + "/2", f->hostHeader());
+        QVERIFY(QTest::qWaitFor([&] {
+            downloading->readAvailable();
+            return downloading->pending().size() > 1024 * 1024;
+        }));
+        downloading->socket().setReadBufferSize(0);
+        QCOMPARE(downloading->readResponse(30000)->body, fileBytes(2));
+        QVERIFY(!f->prompt.requests[0]->isAnswered());
+        f->prompt.requests[0]->answer(false);
+        QCOMPARE(asking->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
+    }
+
+    void receiverLeavingWhileItsApprovalWaits() {
+        shareThreeFiles();
+        auto client = f->connect();
+        client->get("/get-code", f->hostHeader(), accessHeaders("Bob"));
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 1; }));
+        const ApprovalRequestPtr request = f->prompt.requests[0];
+        QSignalSpy abandoned(request.get(), &ApprovalRequest::abandoned);
+        client->socket().abort();
+        QVERIFY(abandoned.wait());
+        QVERIFY(request->isAbandoned());
+        request->answer(true); // the dialog answered late: goes nowhere
+        QCOMPARE(f->get("/getpaths")->body.left(10), QByteArray("{\"paths\":["));
+    }
+
+    void receiverLeavingMidDownload() {
+        shareThreeFiles();
+        auto client = f->connect();
+        client->socket().setReadBufferSize(64 * 1024);
+        client->get("/" + m_code + "/2", f->hostHeader());
+        QVERIFY(QTest::qWaitFor([&] {
+            client->readAvailable();
+            return client->pending().size() > 100 * 1024;
+        }));
+        client->socket().abort();
+        client.reset();
+        QCOMPARE(f->get("/" + m_code + "/2")->body, fileBytes(2));
+    }
+
+    void accessRequestWithALargeAvatar() {
+        shareThreeFiles();
+        QByteArray avatar = "avatar: [";
+        for (int i = 0; avatar.size() < 600 * 1024; ++i)
+            avatar += QByteArray::number(i % 256) + ", ";
+        avatar += "0]";
+        auto client = f->connect();
+        client->get("/get-code", f->hostHeader(), {"receiver-name: Bob", "os: windows", avatar});
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 1; }));
+        QCOMPARE(f->prompt.requests[0]->receiverName(), QStringLiteral("Bob"));
+        f->prompt.requests[0]->answer(true);
+        QCOMPARE(client->readResponse()->body,
+                 "{\"code\":" + m_code + ",\"accepted\":true,\"type\":\"file\"}");
+    }
+
+    void accessRequestWithoutItsHeadersIsDenied_data() {
+        QTest::addColumn<QList<QByteArray>>("headers");
+        QTest::newRow("no name") << QList<QByteArray>{"os: windows"};
+        QTest::newRow("no os") << QList<QByteArray>{"receiver-name: Bob"};
+    }
+
+    void accessRequestWithoutItsHeadersIsDenied() {
+        QFETCH(QList<QByteArray>, headers);
+        shareThreeFiles();
+        QCOMPARE(f->get("/get-code", headers)->body,
+                 QByteArray("{\"code\":-1,\"accepted\":false}"));
+        QVERIFY(f->prompt.requests.empty());
+    }
+
+    void progressReports() {
+        shareThreeFiles();
+        auto& controller = ServiceLocator::get<ReceiverDataController>();
+        QSignalSpy reported(&SkarvelSender::notifier(), &SenderNotifier::reportReceived);
+        QCOMPARE(f->get("/receiver-data", report("7", "2", "false"))->raw, textAnswer(""));
+        QCOMPARE(f->get("/receiver-data", report("9", "1", "false"))->raw, textAnswer(""));
+        QCOMPARE(f->get("/receiver-data", report("7", "0", "true"))->raw, textAnswer(""));
+        // Ignored: a file that is not in the share, a missing header.
+        QCOMPARE(f->get("/receiver-data", report("8", "4", "false"))->raw, textAnswer(""));
+        QCOMPARE(f->get("/receiver-data", report("8", "1", "false").mid(1))->raw, textAnswer(""));
+        QCOMPARE(reported.count(), 3);
+        const auto& entries = controller.receiverData();
+        QCOMPARE(entries.size(), std::size_t(2));
+        QCOMPARE(entries[0].first, QStringLiteral("7"));
+        QCOMPARE(entries[0].second, (ReceiverReport{"Bob", "windows", "", "0", 3, "true"}));
+        QCOMPARE(entries[1].first, QStringLiteral("9"));
+        QCOMPARE(entries[1].second, (ReceiverReport{"Bob", "windows", "a.txt", "1", 3, "false"}));
+    }
+
+    void guessingTheCodeIsStopped() {
+        shareThreeFiles();
+        const QHostAddress guesser(QStringLiteral("127.0.0.3"));
+        const QHostAddress other(QStringLiteral("127.0.0.4"));
+        const auto from = [this](const QHostAddress& source, const QByteArray& target,
+                                 const QList<QByteArray>& headers = {}) {
+            RawHttpClient client;
+            if (!client.connectTo(SenderFixture::kAddress, f->port(), 5000, source))
+                return QByteArray("(no connection)");
+            client.get(target, f->hostHeader(), headers);
+            const auto answer = client.readResponse();
+            return answer ? answer->body : QByteArray("(no answer)");
+        };
+        const qint64 code = m_code.toLongLong();
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray guess =
+                QByteArray::number(code == 1999999 - i ? 1000000 : 1999999 - i);
+            QCOMPARE(from(guesser, "/" + guess + (i % 2 ? "/0" : "/data/type")),
+                     QByteArray(kRefusal));
+        }
+        // Now even the right code is refused to that address, but not to others.
+        QCOMPARE(from(guesser, "/" + m_code + "/0"), QByteArray(kRefusal));
+        QCOMPARE(from(guesser, "/" + m_code + "/text"), QByteArray(kRefusal));
+        QCOMPARE(from(other, "/" + m_code + "/0"), QByteArray("alpha"));
+        QVERIFY(from(guesser, "/getpaths").startsWith("{\"paths\":["));
+
+        // Once the user approves that address, it may fetch again.
+        RawHttpClient asking;
+        QVERIFY(asking.connectTo(SenderFixture::kAddress, f->port(), 5000, guesser));
+        asking.get("/get-code", f->hostHeader(), accessHeaders("Bob"));
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 1; }));
+        f->prompt.requests[0]->answer(true);
+        QVERIFY(asking.readResponse());
+        QCOMPARE(from(guesser, "/" + m_code + "/0"), QByteArray("alpha"));
+    }
+
+    void closingLetsDownloadsFinish() {
+        shareThreeFiles();
+        QSignalSpy stopped(&SkarvelSender::notifier(), &SenderNotifier::shareStopped);
+        auto client = f->connect();
+        client->socket().setReadBufferSize(64 * 1024);
+        client->get("/" + m_code + "/2", f->hostHeader());
+        QVERIFY(QTest::qWaitFor([&] {
+            client->readAvailable();
+            return !client->pending().isEmpty();
+        }));
+        SkarvelSender::closeServer();
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!SkarvelSender::isServing());
+        RawHttpClient late;
+        late.socket().connectToHost(SenderFixture::kAddress, f->port());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return late.socket().state() == QAbstractSocket::UnconnectedState; }));
+        client->socket().setReadBufferSize(0);
+        QCOMPARE(client->readResponse(30000)->body, fileBytes(2));
+        QVERIFY(f->navigation.calls.isEmpty());
+    }
+
+    void closingWithoutAShare() {
+        SkarvelSender::closeServer();
+        QCOMPARE(f->navigation.calls, QStringList{"snack:Server not started yet"});
+    }
+
+    void newShareNewCode() {
+        shareThreeFiles();
+        const QByteArray oldCode = m_code;
+        QCOMPARE(shareFiles({m_files[0]}), ShareError::started());
+        if (m_code == oldCode)
+            QSKIP("the same code was drawn twice");
+        QCOMPARE(f->get("/" + oldCode + "/0")->body, QByteArray(kRefusal));
+        QCOMPARE(f->get("/" + m_code + "/0")->body, QByteArray("alpha"));
+        QCOMPARE(f->get("/" + m_code + "/1")->body,
+                 QByteArray("File index 1 is out of range: valid indexes are 0 to 0"));
+    }
+
+    void handleSharingOpensTheSharePage() {
+        f->picker.paths = {f->makeFile("one.txt", QByteArray("1"))};
+        bool done = false;
+        SkarvelSender::handleSharing({}, false, [&done] { done = true; });
+        QVERIFY(done);
+        QCOMPARE(f->navigation.calls, (QStringList{"close", "share page"}));
+        QVERIFY(!SkarvelSender().hasMultipleFiles());
+        f->navigation.calls.clear();
+        SkarvelSender::handleSharing({}, true);
+        QCOMPARE(f->navigation.calls, (QStringList{"close", "share page (text)"}));
+    }
+
+    void pickerCancelled() {
+        f->picker.paths = {};
+        SkarvelSender::handleSharing();
+        QCOMPARE(f->navigation.calls, (QStringList{"close", "snack:No file chosen"}));
+        QVERIFY(!methods::getSentFileHistory());
+        QVERIFY(!SkarvelSender::isServing());
+    }
+
+    void noLocalAddress() {
+        methods::setTestAddresses(QStringList());
+        const QStringList files = {f->makeFile("x.txt", QByteArray("x")),
+                                   f->makeFile("y.txt", QByteArray("y"))};
+        f->picker.paths = files;
+        SkarvelSender::handleSharing();
+        QCOMPARE(
+            f->navigation.calls,
+            (QStringList{"close", "snack:Please connect to wifi or turn on your mobile hotspot"}));
+        // The chosen files are in the sent history anyway.
+        const auto history = methods::getSentFileHistory();
+        QVERIFY(history);
+        QCOMPARE((*history)->size(), std::size_t(2));
+
+        f->navigation.calls.clear();
+        SkarvelSender::setSharedText(QStringLiteral("t"));
+        SkarvelSender::handleSharing({}, true);
+        QCOMPARE(
+            f->navigation.calls,
+            (QStringList{"close", "snack:Please connect to wifi or turn on your mobile hotspot"}));
+    }
+
+    void addressOfAnEarlierShareIsKept() {
+        shareThreeFiles();
+        SkarvelSender::closeServer();
+        methods::setTestAddresses(QStringList());
+        QCOMPARE(shareFiles({m_files[0]}), ShareError::started());
+        QCOMPARE(SkarvelSender::serverAddress(), QStringLiteral("127.0.0.9"));
+    }
+
+    void bindFailureIsReported() {
+        QTcpServer occupant;
+        QVERIFY(occupant.listen(SenderFixture::kAddress, f->port()));
+        const QVariantMap outcome = shareFiles({f->makeFile("x.txt", QByteArray("x"))});
+        const ShareError error = ShareError::fromMap(outcome);
+        QVERIFY(error.hasErr);
+        QCOMPARE(error.type, QStringLiteral("server"));
+        QCOMPARE(error.errMsg, QStringLiteral("The bound address is already in use"));
+        occupant.close();
+        // Nothing was held on to: the next share binds.
+        QCOMPARE(shareFiles({f->makeFile("x.txt", QByteArray("x"))}), ShareError::started());
+    }
+
+    void missingAvatarIsReported() {
+        store::Store::box(QStringLiteral("appData"))
+            .put(QStringLiteral("avatarPath"), QStringLiteral("assets/avatars/none.png"));
+        const ShareError error =
+            ShareError::fromMap(shareFiles({f->makeFile("x", QByteArray("x"))}));
+        QCOMPARE(error.type, QStringLiteral("server"));
+        QCOMPARE(error.errMsg, QStringLiteral("Unable to load asset: assets/avatars/none.png"));
+        QVERIFY(!SkarvelSender::isServing());
+    }
+
+    void appsListSharesAreApk() {
+        const QStringList apps = {f->makeFile("app.apk", QByteArray("pk"))};
+        QVariantMap outcome;
+        SkarvelSender::share(apps, false, [&outcome](const QVariantMap& map) { outcome = map; });
+        QCOMPARE(outcome, ShareError::started());
+        QVERIFY(f->get("/getpaths")->body.endsWith(",\"isApk\":true}"));
+        // Picked packages are plain files.
+        QCOMPARE(shareFiles(apps), ShareError::started());
+        QVERIFY(f->get("/getpaths")->body.endsWith(",\"isApk\":false}"));
+    }
+
+    void serverInfoForTheSharePage() {
+        shareThreeFiles();
+        const SenderModel self = SkarvelSender::getServerInfo();
+        QCOMPARE(self.ip, QStringLiteral("127.0.0.9"));
+        QCOMPARE(self.port, qint64(f->port()));
+        QCOMPARE(self.hostText(), QStringLiteral("sender-machine"));
+        QCOMPARE(self.osText(), QStringLiteral("linux"));
+        QCOMPARE(self.versionText(), QStringLiteral("Test OS 1.0"));
+        QCOMPARE(self.filesCount, qint64(3));
+        QCOMPARE(self.type, QStringLiteral("file"));
+        QVERIFY(SkarvelSender().hasMultipleFiles());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSenderProtocol)
+#include "test_sender_protocol.moc"

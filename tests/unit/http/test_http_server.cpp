@@ -1,0 +1,529 @@
+#include "services/http/http_server.h"
+#include "support/raw_http_client.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sys/socket.h>
+#include <vector>
+
+using namespace dravnel;
+using namespace dravnel::http;
+using dravnel::test::RawHttpClient;
+using dravnel::test::RawHttpResponse;
+
+namespace {
+
+const QHostAddress kLoopback(QStringLiteral("127.0.0.9"));
+
+QByteArray textAnswer(const QByteArray& body, const QByteArray& extraHeaders = {}) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+}
+
+QByteArray sha256(const QByteArray& data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+// A server whose handler answers by the request target:
+//   /echo   the method, target, raw Host and the first "x-a" header, one per line
+//   /defer  nothing yet: the response is kept for the test to answer
+//   /file   the test file, streamed
+//   /short  the test file announced as longer than it is
+class TestHttpServer : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<HttpServer> m_server;
+    std::vector<HttpResponsePtr> m_deferred;
+    std::vector<HttpResponsePtr> m_streams;
+    QTemporaryDir m_dir;
+    QString m_filePath;
+    QByteArray m_fileBytes;
+    int m_handled = 0;
+
+    quint16 port() const { return m_server->serverPort(); }
+
+    void startServer(HttpServerLimits limits = {}) {
+        m_server.reset();
+        m_deferred.clear();
+        m_streams.clear();
+        m_handled = 0;
+        m_server = std::make_unique<HttpServer>(
+            [this](const HttpRequest& request, const HttpResponsePtr& response) {
+                handle(request, response);
+            },
+            limits);
+        QVERIFY2(m_server->listen(kLoopback, 0), qPrintable(m_server->errorString()));
+    }
+
+    void handle(const HttpRequest& request, const HttpResponsePtr& response) {
+        ++m_handled;
+        if (request.target == "/defer") {
+            m_deferred.push_back(response);
+            return;
+        }
+        if (request.target == "/file" || request.target == "/short") {
+            auto file = std::make_shared<QFile>(m_filePath);
+            QVERIFY(file->open(QIODevice::ReadOnly));
+            response->setHeader("Content-Type", "application/octet-stream");
+            const qint64 extra = request.target == "/short" ? 1000 : 0;
+            response->streamFile(file, file->size() + extra);
+            m_streams.push_back(response);
+            return;
+        }
+        QByteArray body = request.method + ' ' + request.target + '\n' +
+                          request.host().value_or("(none)") + '\n' +
+                          request.header("X-A").value_or("(none)") + '\n';
+        response->write(body);
+        response->end();
+    }
+
+    // A well-formed request on a new connection is answered.
+    void verifyStillAnswering() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/echo", "h");
+        const auto answer = client.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->body, QByteArray("GET /echo\nh\n(none)\n"));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_filePath = m_dir.filePath(QStringLiteral("data.bin"));
+        // Larger than what loopback socket buffers can hold, so back-pressure shows.
+        m_fileBytes.resize(48 * 1024 * 1024);
+        QRandomGenerator generator(7);
+        generator.fillRange(reinterpret_cast<quint32*>(m_fileBytes.data()), m_fileBytes.size() / 4);
+        QFile file(m_filePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(m_fileBytes), m_fileBytes.size());
+    }
+
+    void init() { startServer(); }
+    void cleanup() { m_server.reset(); }
+
+    void textAnswerHasExactBytes() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/echo", "127.0.0.9:4040");
+        const auto answer = client.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->raw, textAnswer("GET /echo\n127.0.0.9:4040\n(none)\n"));
+    }
+
+    void targetAndHostAreKeptRaw_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("dot segments and escapes")
+            << QByteArray(
+                   "GET /a/../b/%2e%2E/c?q=%20x&y HTTP/1.1\r\nHost: Example.COM:4040\r\n\r\n")
+            << QByteArray("GET /a/../b/%2e%2E/c?q=%20x&y\nExample.COM:4040\n(none)\n");
+        QTest::newRow("absolute target")
+            << QByteArray("GET http://other/echo HTTP/1.1\r\nHost: h\r\n\r\n")
+            << QByteArray("GET http://other/echo\nh\n(none)\n");
+        QTest::newRow("no host") << QByteArray("GET /x HTTP/1.1\r\n\r\n")
+                                 << QByteArray("GET /x\n(none)\n(none)\n");
+        QTest::newRow("first of repeated headers, any case")
+            << QByteArray("POST /x HTTP/1.1\r\nhOsT: first\r\nHost: second\r\nx-a: one\r\n"
+                          "X-A: two\r\nContent-Length: 0\r\n\r\n")
+            << QByteArray("POST /x\nfirst\none\n");
+        QTest::newRow("blanks around a value")
+            << QByteArray("GET /x HTTP/1.1\r\nHost:   spaced  \t\r\nX-A:\r\n\r\n")
+            << QByteArray("GET /x\nspaced\n\n");
+        QTest::newRow("small body on a POST is dropped")
+            << QByteArray("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\n\r\nhello")
+            << QByteArray("POST /x\nh\n(none)\n");
+        QTest::newRow("chunked body on a POST")
+            << QByteArray("POST /x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "5\r\nhello\r\n0\r\n\r\n")
+            << QByteArray("POST /x\nh\n(none)\n");
+    }
+
+    void targetAndHostAreKeptRaw() {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, body);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send(request);
+        const auto answer = client.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->body, body);
+    }
+
+    void keepAliveAnswersPipelinedRequestsInOrder() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("GET /1 HTTP/1.1\r\nHost: h\r\n\r\nGET /2 HTTP/1.1\r\nHost: h\r\n\r\n"
+                    "GET /3 HTTP/1.1\r\nHost: h\r\n\r\n");
+        for (const char* target : {"/1", "/2", "/3"}) {
+            const auto answer = client.readResponse();
+            QVERIFY(answer);
+            QCOMPARE(answer->body, "GET " + QByteArray(target) + "\nh\n(none)\n");
+            QVERIFY(!answer->header("connection"));
+        }
+        QVERIFY(client.staysSilent(100));
+    }
+
+    void connectionCloseIsHonoured_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("asked by header")
+            << QByteArray("GET /x HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+        QTest::newRow("HTTP/1.0") << QByteArray("GET /x HTTP/1.0\r\nHost: h\r\n\r\n");
+        QTest::newRow("upgrade") << QByteArray(
+            "GET /x HTTP/1.1\r\nHost: h\r\nConnection: Upgrade\r\nUpgrade: h2c\r\n\r\n");
+    }
+
+    void connectionCloseIsHonoured() {
+        QFETCH(QByteArray, request);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send(request);
+        const auto answer = client.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->header("Connection"), QByteArray("close"));
+        QVERIFY(client.waitForClosed());
+    }
+
+    void requestsPerConnectionAreLimited() {
+        HttpServerLimits limits;
+        limits.maxRequestsPerConnection = 3;
+        startServer(limits);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        for (int i = 0; i < 4; ++i)
+            client.get("/x", "h");
+        for (int i = 0; i < 3; ++i) {
+            const auto answer = client.readResponse();
+            QVERIFY(answer);
+            QCOMPARE(answer->header("Connection").has_value(), i == 2);
+        }
+        QVERIFY(client.waitForClosed());
+        QCOMPARE(client.pending(), QByteArray());
+        QCOMPARE(m_handled, 3);
+    }
+
+    void clientThatStopsSendingStillGetsItsAnswer() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("GET /echo HTTP/1.1\r\nHost: h\r\n\r\n");
+        // Half-close underneath Qt, and read the answer the same way.
+        const int descriptor = int(client.socket().socketDescriptor());
+        ::shutdown(descriptor, SHUT_WR);
+        QByteArray received;
+        bool ended = false;
+        QVERIFY(QTest::qWaitFor([&] {
+            char buffer[4096];
+            const auto got = ::recv(descriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0)
+                received.append(buffer, got);
+            ended = got == 0;
+            return ended;
+        }));
+        QCOMPARE(received, textAnswer("GET /echo\nh\n(none)\n"));
+    }
+
+    void headAnswerHasNoBody() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("HEAD /x HTTP/1.1\r\nHost: h\r\n\r\nGET /y HTTP/1.1\r\nHost: h\r\n\r\n");
+        QVERIFY(QTest::qWaitFor([&] {
+            client.readAvailable();
+            return client.pending().contains("GET /y");
+        }));
+        QCOMPARE(client.pending(), textAnswer("").replace("Length: 0", "Length: 17") +
+                                       textAnswer("GET /y\nh\n(none)\n"));
+    }
+
+    void largeAvatarHeaderIsAccepted() {
+        // An avatar header as receivers send it: "[137, 80, 78, ...]", about 600 KB.
+        QByteArray avatar = "[";
+        while (avatar.size() < 600 * 1024)
+            avatar += QByteArray::number(QRandomGenerator::global()->bounded(256)) + ", ";
+        avatar += "0]";
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/echo", "h", {"avatar: " + avatar, "X-A: after"});
+        const auto answer = client.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->body, QByteArray("GET /echo\nh\nafter\n"));
+    }
+
+    void malformedRequestsCloseTheConnection_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray garbage(4096, Qt::Uninitialized);
+        QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(garbage.data()), 1024);
+        QTest::newRow("garbage") << garbage;
+        QTest::newRow("10 MB header line")
+            << "GET /x HTTP/1.1\r\nHost: h\r\nX-Long: " + QByteArray(10 * 1024 * 1024, 'a');
+        QTest::newRow("10 MB of header lines")
+            << "GET /x HTTP/1.1\r\n" + QByteArray("X-A: b\r\n").repeated(10 * 1024 * 1024 / 8);
+        QTest::newRow("endless blanks in a value")
+            << "GET /x HTTP/1.1\r\nX-A:" + QByteArray(8 * 1024 * 1024, ' ');
+        QTest::newRow("endless blank lines") << QByteArray(8 * 1024 * 1024, '\n');
+        QTest::newRow("request line without a target")
+            << QByteArray("GET HTTP/1.1\r\nHost: h\r\n\r\n");
+        QTest::newRow("body on a GET")
+            << QByteArray("GET /x HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\n\r\nhello");
+        QTest::newRow("chunked body on a GET")
+            << QByteArray("GET /x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "5\r\nhello\r\n0\r\n\r\n");
+        QTest::newRow("too large a body")
+            << QByteArray("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 100000000\r\n\r\n");
+        QTest::newRow("both lengths")
+            << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: "
+                          "chunked\r\n\r\n0\r\n\r\n");
+        QTest::newRow("line break in a value")
+            << QByteArray("GET /x HTTP/1.1\r\nX-A: a\rb\r\n\r\n");
+        QTest::newRow("NUL in the target") << QByteArray("GET /x\0y HTTP/1.1\r\n\r\n", 21);
+        QTest::newRow("unknown version") << QByteArray("GET /x HTTP/9.7\r\n\r\n");
+        QTest::newRow("a response instead of a request")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    }
+
+    void malformedRequestsCloseTheConnection() {
+        QFETCH(QByteArray, bytes);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send(bytes);
+        QVERIFY(client.waitForClosed(30000));
+        QCOMPARE(m_handled, 0);
+        verifyStillAnswering();
+    }
+
+    void stalledRequestTimesOut() {
+        HttpServerLimits limits;
+        limits.idleTimeoutMs = 300;
+        startServer(limits);
+        RawHttpClient stalled;
+        QVERIFY(stalled.connectTo(kLoopback, port()));
+        stalled.send("GET /x HTTP/1.1\r\nHost: h\r\nX-A: half");
+        RawHttpClient silent;
+        QVERIFY(silent.connectTo(kLoopback, port()));
+        verifyStillAnswering();
+        QVERIFY(stalled.waitForClosed());
+        QVERIFY(silent.waitForClosed());
+        QCOMPARE(m_server->connectionCount(), 0);
+    }
+
+    void pendingDecisionDoesNotTimeOut() {
+        HttpServerLimits limits;
+        limits.idleTimeoutMs = 200;
+        startServer(limits);
+        RawHttpClient waiting;
+        QVERIFY(waiting.connectTo(kLoopback, port()));
+        waiting.get("/defer", "h");
+        QVERIFY(QTest::qWaitFor([&] { return m_deferred.size() == 1; }));
+        QVERIFY(waiting.staysSilent(800));
+        m_deferred[0]->write("decided");
+        m_deferred[0]->end();
+        const auto answer = waiting.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->body, QByteArray("decided"));
+        // Idle again: now it times out.
+        QVERIFY(waiting.waitForClosed());
+    }
+
+    void manyConnectionsAtOnce() {
+        std::vector<std::unique_ptr<RawHttpClient>> clients;
+        for (int i = 0; i < 500; ++i) {
+            clients.push_back(std::make_unique<RawHttpClient>());
+            clients.back()->socket().connectToHost(kLoopback, port());
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& client) {
+                return client->socket().state() == QAbstractSocket::ConnectedState;
+            });
+        }));
+        // Some send half a request, some nothing at all.
+        for (std::size_t i = 0; i < clients.size(); i += 2)
+            clients[i]->send("GET /x HTTP/1.1\r\nHo");
+        verifyStillAnswering();
+        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() >= 500; }));
+        clients.clear();
+        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() == 0; }));
+        verifyStillAnswering();
+    }
+
+    void connectionsBeyondTheLimitAreClosed() {
+        HttpServerLimits limits;
+        limits.maxConnections = 2;
+        startServer(limits);
+        RawHttpClient first, second, third;
+        QVERIFY(first.connectTo(kLoopback, port()));
+        QVERIFY(second.connectTo(kLoopback, port()));
+        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() == 2; }));
+        QVERIFY(third.connectTo(kLoopback, port()));
+        QVERIFY(third.waitForClosed());
+        first.socket().abort();
+        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() == 1; }));
+        verifyStillAnswering();
+    }
+
+    void deferredAnswersDoNotBlockOthers() {
+        RawHttpClient first, second;
+        QVERIFY(first.connectTo(kLoopback, port()));
+        QVERIFY(second.connectTo(kLoopback, port()));
+        first.get("/defer", "h");
+        second.get("/defer", "h");
+        QVERIFY(QTest::qWaitFor([&] { return m_deferred.size() == 2; }));
+        verifyStillAnswering();
+        // Answered in the other order: each goes to its own client.
+        m_deferred[1]->write("second");
+        m_deferred[1]->end();
+        m_deferred[0]->write("first");
+        m_deferred[0]->end();
+        const auto one = first.readResponse();
+        const auto two = second.readResponse();
+        QVERIFY(one && two);
+        QCOMPARE(one->body, QByteArray("first"));
+        QCOMPARE(two->body, QByteArray("second"));
+    }
+
+    void deferredAnswerOfAVanishedClientIsDropped() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/defer", "h");
+        QVERIFY(QTest::qWaitFor([&] { return m_deferred.size() == 1; }));
+        const HttpResponsePtr response = m_deferred[0];
+        QSignalSpy abandoned(response.get(), &HttpResponse::abandoned);
+        client.socket().abort();
+        QVERIFY(abandoned.wait());
+        QVERIFY(response->isAbandoned());
+        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() == 0; }));
+        // A late answer goes nowhere and harms nothing.
+        response->setHeader("X", "y");
+        response->write("late");
+        response->end();
+        QCOMPARE(abandoned.count(), 1);
+        verifyStillAnswering();
+    }
+
+    void headerValuesCannotSplitTheAnswer() {
+        m_server = std::make_unique<HttpServer>([](const HttpRequest&, const HttpResponsePtr& r) {
+            r->setHeader("Content-disposition", "attachment; filename=a\r\nX-Evil: 1\r\n\r\nb");
+            r->end();
+        });
+        QVERIFY(m_server->listen(kLoopback, 0));
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/", "h");
+        const auto answer = client.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->header("Content-disposition"),
+                 QByteArray("attachment; filename=a  X-Evil: 1    b"));
+        QVERIFY(!answer->header("X-Evil"));
+    }
+
+    void fileIsStreamedWithBackPressure() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.socket().setReadBufferSize(64 * 1024);
+        client.get("/file", "h");
+        QVERIFY(QTest::qWaitFor([&] { return m_handled == 1; }));
+        // The client takes nothing: the server must not have handed over the whole file.
+        QTest::qWait(500);
+        QCOMPARE(m_streams.size(), std::size_t(1));
+        QVERIFY(!m_streams[0]->isDone());
+        RawHttpClient other;
+        QVERIFY(other.connectTo(kLoopback, port()));
+        other.get("/echo", "h");
+        QVERIFY(other.readResponse());
+
+        client.socket().setReadBufferSize(0);
+        const auto answer = client.readResponse(60000);
+        QVERIFY(answer);
+        QCOMPARE(answer->headers.size(), 2);
+        QCOMPARE(answer->header("Content-Type"), QByteArray("application/octet-stream"));
+        QCOMPARE(answer->header("Content-Length"), QByteArray::number(m_fileBytes.size()));
+        QCOMPARE(sha256(answer->body), sha256(m_fileBytes));
+        QVERIFY(m_streams[0]->isDone() && !m_streams[0]->isAbandoned());
+        // Keep-alive after a file too.
+        client.get("/echo", "h");
+        QVERIFY(client.readResponse());
+    }
+
+    void sameFileBySeveralReceiversAtOnce() {
+        std::vector<std::unique_ptr<RawHttpClient>> clients;
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(std::make_unique<RawHttpClient>());
+            QVERIFY(clients.back()->connectTo(kLoopback, port()));
+            clients.back()->get("/file", "h");
+        }
+        for (auto& client : clients) {
+            const auto answer = client->readResponse(60000);
+            QVERIFY(answer);
+            QCOMPARE(sha256(answer->body), sha256(m_fileBytes));
+        }
+    }
+
+    void receiverVanishingMidDownload() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/file", "h");
+        QVERIFY(QTest::qWaitFor([&] {
+            client.readAvailable();
+            return client.pending().size() > 1024 * 1024;
+        }));
+        client.socket().abort();
+        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() == 0; }));
+        verifyStillAnswering();
+    }
+
+    void fileShorterThanAnnouncedEndsTheConnection() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/short", "h");
+        QVERIFY(client.waitForClosed(60000));
+        const QByteArray& got = client.pending();
+        const qsizetype headEnd = got.indexOf("\r\n\r\n");
+        QVERIFY(headEnd > 0);
+        QCOMPARE(got.size() - headEnd - 4, m_fileBytes.size());
+        verifyStillAnswering();
+    }
+
+    void closeLetsAnswersUnderWayFinish() {
+        RawHttpClient idle, waiting;
+        QVERIFY(idle.connectTo(kLoopback, port()));
+        QVERIFY(waiting.connectTo(kLoopback, port()));
+        waiting.get("/defer", "h");
+        QVERIFY(QTest::qWaitFor([&] { return m_deferred.size() == 1; }));
+        m_server->close();
+        QVERIFY(!m_server->isListening());
+        QVERIFY(idle.waitForClosed());
+        RawHttpClient late;
+        late.socket().connectToHost(kLoopback, port());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return late.socket().state() == QAbstractSocket::UnconnectedState; }));
+        m_deferred[0]->write("still");
+        m_deferred[0]->end();
+        const auto answer = waiting.readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->body, QByteArray("still"));
+        QCOMPARE(answer->header("Connection"), QByteArray("close"));
+        QVERIFY(waiting.waitForClosed());
+    }
+
+    void deletingTheServerAbandonsPendingAnswers() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.get("/defer", "h");
+        QVERIFY(QTest::qWaitFor([&] { return m_deferred.size() == 1; }));
+        QSignalSpy abandoned(m_deferred[0].get(), &HttpResponse::abandoned);
+        m_server.reset();
+        QCOMPARE(abandoned.count(), 1);
+        m_deferred[0]->end();
+        QVERIFY(client.waitForClosed());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpServer)
+#include "test_http_server.moc"
