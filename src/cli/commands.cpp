@@ -5,6 +5,8 @@ namespace dravnel::cli {
 const QList<Command>& commands() {
     static const QList<Command> all = {
         {"send", "send FILE...  |  send --text TEXT", &runSend},
+        {"scan", "scan", &runScan},
+        {"receive", "receive [--from ADDRESS_OR_NAME] [--save-text NAME]", &runReceive},
     };
     return all;
 }

@@ -18,5 +18,9 @@ const QList<Command>& commands();
 
 // The commands.
 int runSend(const QStringList& arguments);
+// "scan": lists the senders on the local networks.
+int runScan(const QStringList& arguments);
+// "receive [--from ADDRESS_OR_NAME] [--save-text NAME]": receives from a sender.
+int runReceive(const QStringList& arguments);
 
 } // namespace dravnel::cli

@@ -3,7 +3,7 @@
 #include "app_services.h"
 #include "methods/history.h"
 #include "methods/open_file.h"
-#include "ui/save_folder.h"
+#include "services/file_services.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ bool HistoryPageModel::openEntry(int tab, int row) {
 }
 
 void HistoryPageModel::openSaveFolder() {
-    if (const auto folder = save_folder::current())
+    if (const auto folder = FileMethods::getSaveDirectory())
         methods::openLocalFile(*folder);
 }
 

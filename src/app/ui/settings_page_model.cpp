@@ -1,7 +1,7 @@
 #include "ui/settings_page_model.h"
 
 #include "app_services.h"
-#include "ui/save_folder.h"
+#include "services/file_services.h"
 
 #include <QPointer>
 
@@ -37,7 +37,7 @@ bool SettingsPageModel::isDarkTheme() const {
 }
 
 void SettingsPageModel::reload() {
-    const QString folder = save_folder::current().value_or(QString());
+    const QString folder = FileMethods::getSaveDirectory().value_or(QString());
     if (folder == m_saveDirectory)
         return;
     m_saveDirectory = folder;
@@ -49,7 +49,7 @@ void SettingsPageModel::chooseFolder() {
     m_picker.pickFolder([self = QPointer(this)](std::optional<QString> folder) {
         // A folder picked after the page has gone is still the user's choice.
         if (folder)
-            save_folder::choose(*folder);
+            FileMethods::editDirectoryPath(*folder);
         if (self) {
             self->setChoosingFolder(false);
             self->reload();

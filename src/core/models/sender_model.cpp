@@ -1,5 +1,7 @@
 #include "models/sender_model.h"
 
+#include <limits>
+
 namespace dravnel {
 
 namespace {
@@ -25,7 +27,11 @@ bool readInteger(const json& object, const char* key, std::optional<qint64>& out
         return true;
     if (!value->is_number_integer())
         return fail(error, "a whole-number field holds another kind of value");
-    out = value->is_number_unsigned() ? qint64(value->get<quint64>()) : value->get<qint64>();
+    // Numbers past the signed range would wrap round to negative ones.
+    if (value->is_number_unsigned()
+        && value->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return fail(error, "a whole-number field is out of range");
+    out = value->get<qint64>();
     return true;
 }
 

@@ -1,0 +1,273 @@
+// dravnel-cli receive: finds a sender, asks it for access and receives its files or text.
+#include "commands.h"
+#include "controllers/percentage_controller.h"
+#include "controllers/raw_text_controller.h"
+#include "controllers/service_locator.h"
+#include "methods/network.h"
+#include "receiver_output.h"
+#include "services/file_services.h"
+#include "services/peer_network.h"
+#include "services/skarvel_receiver.h"
+#include "startup/startup.h"
+#include "terminal.h"
+#include "transfer_progress_view.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+
+namespace dravnel::cli {
+
+namespace {
+
+constexpr int kReportGraceMs = 3000;
+
+enum ExitCode {
+    kReceived = 0,
+    kFailed = 1,
+    kUsage = 2,
+    kDenied = 3,
+    kInterrupted = 130,
+};
+
+QString describe(const SenderModel& sender) {
+    const QString what = sender.isRawText()
+                             ? QStringLiteral("Raw text")
+                             : QStringLiteral("%1 file(s)").arg(sender.filesCount.value_or(0));
+    return QStringLiteral("%1  %2  %3  %4")
+        .arg(terminalSafe(sender.hostText()), sender.ip.value_or(QString()),
+             terminalSafe(sender.osText()), what);
+}
+
+bool matches(const SenderModel& sender, const QString& wanted) {
+    return sender.ip.value_or(QString()) == wanted ||
+           sender.hostText().compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// One run of "receive", step by step on the event loop.
+class ReceiveSession : public QObject {
+public:
+    ReceiveSession(QString from, QString textName)
+        : m_from(std::move(from))
+        , m_textName(std::move(textName)) {
+        connect(&m_interrupts, &StopSignals::stopRequested, this, &ReceiveSession::interrupt);
+    }
+
+    int run() {
+        printError(QStringLiteral("Scanning for senders ..."));
+        SkarvelReceiver::scan([this](QList<SenderModel> senders) { choose(std::move(senders)); },
+                              this);
+        return QCoreApplication::exec();
+    }
+
+private:
+    void end(int code, const QString& message = {}) {
+        if (m_view)
+            m_view->finishLine();
+        if (!message.isEmpty())
+            printError(message);
+        if (SkarvelReceiver::pendingReports() == 0) {
+            QCoreApplication::exit(code);
+            return;
+        }
+        // Let the last progress report reach the sender, but never wait long for it.
+        connect(SkarvelReceiver::events(), &ReceiverEvents::reportsSettled, this,
+                [code] { QCoreApplication::exit(code); });
+        QTimer::singleShot(kReportGraceMs, this, [code] { QCoreApplication::exit(code); });
+    }
+
+    void choose(QList<SenderModel> senders) {
+        if (!m_from.isEmpty()) {
+            QList<SenderModel> wanted;
+            for (const SenderModel& sender : senders) {
+                if (matches(sender, m_from))
+                    wanted.append(sender);
+            }
+            if (wanted.isEmpty()) {
+                end(kFailed, QStringLiteral("No sender \"%1\" found among %2 sender(s).")
+                                 .arg(m_from)
+                                 .arg(senders.size()));
+                return;
+            }
+            senders = wanted;
+        }
+        if (senders.isEmpty()) {
+            end(kFailed, QStringLiteral("No senders found. Make sure both computers are on the "
+                                        "same Wi-Fi network or hotspot."));
+            return;
+        }
+        if (senders.size() == 1) {
+            askForAccess(senders.first());
+            return;
+        }
+        printError(QStringLiteral("Several senders answered:"));
+        for (qsizetype i = 0; i < senders.size(); ++i)
+            printError(QStringLiteral("  %1) %2").arg(i + 1).arg(describe(senders[i])));
+        std::fprintf(stderr, "Choose a sender [1-%d]: ", int(senders.size()));
+        std::fflush(stderr);
+        QTextStream input(stdin);
+        bool ok = false;
+        const int choice = input.readLine().trimmed().toInt(&ok);
+        if (!ok || choice < 1 || choice > senders.size()) {
+            end(kUsage, QStringLiteral("No sender chosen; name one with --from ADDRESS_OR_NAME."));
+            return;
+        }
+        askForAccess(senders[choice - 1]);
+    }
+
+    void askForAccess(const SenderModel& sender) {
+        m_sender = sender;
+        printError(QStringLiteral("Asking %1 for access; waiting for the sender to approve ...")
+                       .arg(describe(sender)));
+        SkarvelReceiver::isRequestAccepted(
+            sender, [this](std::variant<AccessAnswer, QString> answer) {
+                if (const auto* error = std::get_if<QString>(&answer)) {
+                    end(kFailed, QStringLiteral("Could not ask the sender for access: ") + *error);
+                    return;
+                }
+                const auto& access = std::get<AccessAnswer>(answer);
+                if (!access.accepted) {
+                    end(kDenied, QStringLiteral("Access denied by the sender"));
+                    return;
+                }
+                if (access.type == QLatin1String("raw_text"))
+                    receiveText(access.code);
+                else
+                    receiveFiles(access.code);
+            });
+    }
+
+    void receiveText(qint64 code) {
+        SkarvelReceiver::receive(
+            m_sender, code, QStringLiteral("raw_text"), [this](bool ok, const QString& reason) {
+                if (!ok) {
+                    end(kFailed, QStringLiteral("The text did not arrive: ") + reason);
+                    return;
+                }
+                showText();
+            });
+    }
+
+    void showText() {
+        const QString text = ServiceLocator::get<RawTextController>().rawText();
+        printOut(text);
+        if (m_textName.isNull()) {
+            end(kReceived);
+            return;
+        }
+        const QString path = FileMethods::getTextFilePath(m_textName).value_or(QString());
+        if (FileMethods::saveTextFile(text, m_textName))
+            end(kReceived, QStringLiteral("File is saved as ") + path);
+        else
+            end(kFailed, QStringLiteral("Could not save the text as ") + path);
+    }
+
+    void receiveFiles(qint64 code) {
+        const int count = int(m_sender.filesCount.value_or(0));
+        auto& progress = ServiceLocator::get<PercentageController>();
+        progress.generatePercentageList(count);
+        FileMethods::getFileNames(
+            m_sender, [this, code, &progress](std::optional<QStringList> names) {
+                m_view = new TransferProgressView(progress, names.value_or(QStringList()),
+                                                  stderrIsTerminal(), this);
+                const auto folder = FileMethods::getSaveDirectory();
+                printError(QStringLiteral("Receiving %1 file(s) into %2")
+                               .arg(progress.files()->size())
+                               .arg(folder.value_or(QStringLiteral("?"))));
+                m_receiving = true;
+                SkarvelReceiver::receive(m_sender, code, QStringLiteral("file"),
+                                         [this](bool ok, const QString& reason) {
+                                             m_receiving = false;
+                                             finishFiles(ok, reason);
+                                         });
+            });
+    }
+
+    void finishFiles(bool ok, const QString& reason) {
+        if (!ok) {
+            end(kFailed, QStringLiteral("The transfer stopped: ") + reason);
+            return;
+        }
+        const auto& files = *ServiceLocator::get<PercentageController>().files();
+        int received = 0;
+        for (int i = 0; i < files.size(); ++i)
+            received += files.at(i).isReceived ? 1 : 0;
+        if (received == files.size())
+            end(kReceived, QStringLiteral("All %1 file(s) received.").arg(received));
+        else
+            end(kFailed,
+                QStringLiteral("%1 of %2 file(s) received.").arg(received).arg(files.size()));
+    }
+
+    void interrupt() {
+        if (m_receiving) {
+            // No further file may start; the running one is cancelled, which removes its
+            // partial file before we leave.
+            auto& progress = ServiceLocator::get<PercentageController>();
+            auto& files = *progress.files();
+            for (int i = 0; i < files.size(); ++i) {
+                if (!files.at(i).isReceived)
+                    files.setCancelled(i, true);
+            }
+            for (int i = 0; i < files.size(); ++i) {
+                if (files.at(i).fileStatus == QLatin1String("downloading")) {
+                    if (const CancelTokenPtr token = progress.cancelToken(i))
+                        token->cancel();
+                }
+            }
+        }
+        end(kInterrupted, QStringLiteral("Interrupted."));
+    }
+
+    QString m_from;
+    QString m_textName;
+    SenderModel m_sender;
+    StopSignals m_interrupts;
+    TransferProgressView* m_view = nullptr;
+    bool m_receiving = false;
+};
+
+} // namespace
+
+int runReceive(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Finds a sender on the local networks, asks it for access and receives "
+                       "its files (into the Dravnel folder of Downloads) or its text.\n"
+                       "Ctrl-C cancels the running download and removes its partial file.\n"
+                       "Exit status: 0 everything arrived, 1 something did not (the reason is "
+                       "printed), 2 no sender chosen, 3 access denied, 130 interrupted."));
+    parser.addHelpOption();
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("Receive from the sender with this address or "
+                                                 "user name."),
+                                  QStringLiteral("ADDRESS_OR_NAME"));
+    const QCommandLineOption saveText(QStringLiteral("save-text"),
+                                      QStringLiteral("Also save a received text as NAME.txt."),
+                                      QStringLiteral("NAME"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("Show the details of failures."));
+    parser.addOptions({from, saveText, verbose});
+    parser.process(QStringList{QStringLiteral("dravnel-cli receive")} + arguments);
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first());
+        return kUsage;
+    }
+    installMessageFilter(parser.isSet(verbose));
+    methods::applyTestSettingsFromEnvironment();
+
+    const startup::Outcome started = startup::run();
+    if (!started.ok) {
+        printError(started.error);
+        return kFailed;
+    }
+    ReceiveSession session(parser.value(from),
+                           parser.isSet(saveText) ? parser.value(saveText) : QString());
+    const int code = session.run();
+    releasePeerNetwork();
+    return code;
+}
+
+} // namespace dravnel::cli

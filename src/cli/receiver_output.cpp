@@ -1,0 +1,42 @@
+#include "receiver_output.h"
+
+#include <QtGlobal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace dravnel::cli {
+
+namespace {
+bool g_verbose = false;
+
+void filterMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg && !g_verbose)
+        return;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
+} // namespace
+
+void printOut(const QString& line) {
+    std::fprintf(stdout, "%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+void printError(const QString& line) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    std::fflush(stderr);
+}
+
+bool stderrIsTerminal() {
+    return isatty(fileno(stderr)) != 0;
+}
+
+bool stdinIsTerminal() {
+    return isatty(fileno(stdin)) != 0;
+}
+
+void installMessageFilter(bool verbose) {
+    g_verbose = verbose;
+    qInstallMessageHandler(filterMessages);
+}
+
+} // namespace dravnel::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+namespace dravnel {
+class PercentageController;
+}
+
+namespace dravnel::cli {
+
+// Shows the files of a transfer on the terminal: one progress bar per file (percentage, speed,
+// time left), redrawn in place on a terminal and as plain lines otherwise.
+class TransferProgressView : public QObject {
+    Q_OBJECT
+public:
+    TransferProgressView(PercentageController& progress, QStringList names, bool terminal,
+                         QObject* parent = nullptr);
+
+    // Ends the line being redrawn, before other output.
+    void finishLine();
+
+private:
+    void onRowChanged(int row);
+    void onFileFinished(int index, bool received, const QString& path, const QString& reason);
+    void redraw();
+    QString nameOf(int row) const;
+    QString barLine(int row) const;
+
+    PercentageController& m_progress;
+    QStringList m_names;
+    bool m_terminal;
+    int m_current = -1;
+    bool m_lineOpen = false;
+    QElapsedTimer m_fileClock; // since the current file started
+    QTimer m_redrawTimer;
+};
+
+} // namespace dravnel::cli

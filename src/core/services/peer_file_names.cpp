@@ -1,0 +1,156 @@
+#include "services/peer_file_names.h"
+
+namespace dravnel {
+
+namespace {
+
+// Linux allows 255 bytes per name; leave room for " (9999)" and for the random digits of
+// the fallback name.
+constexpr qsizetype kMaxNameBytes = 240;
+// An extension longer than this is treated as part of the name when shortening.
+constexpr qsizetype kMaxKeptExtension = 16;
+
+bool isUnsafeCharacter(QChar c) {
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    return c.category() == QChar::Other_Control || forbidden.contains(c);
+}
+
+bool isDeviceName(const QString& name) {
+    // Windows treats these as devices whatever the extension: "nul.txt" is NUL.
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    static const QStringList plain = {QStringLiteral("CON"),    QStringLiteral("PRN"),
+                                      QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                                      QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    if (plain.contains(stem))
+        return true;
+    if (stem.size() == 4 &&
+        (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))))
+        return stem.at(3).isDigit() || stem.at(3) == QChar(0xB9) || stem.at(3) == QChar(0xB2) ||
+               stem.at(3) == QChar(0xB3);
+    return false;
+}
+
+// Cuts `text` to at most `bytes` bytes of UTF-8 without splitting a character.
+QString cutToBytes(const QString& text, qsizetype bytes) {
+    QString result;
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size())
+            length = 2;
+        const qsizetype size = text.mid(i, length).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        result += text.mid(i, length);
+        used += size;
+        i += length - 1;
+    }
+    return result;
+}
+
+// Splits at the last dot that is not the first character: ("report.final", ".pdf").
+std::pair<QString, QString> splitExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+} // namespace
+
+QChar peerSeparator(const SenderModel& sender) {
+    const bool windows = sender.os.is_string() && sender.os.get<std::string>() == "windows";
+    return windows ? QLatin1Char('\\') : QLatin1Char('/');
+}
+
+QString peerBaseName(const QString& pathOrName, QChar separator) {
+    QString name = pathOrName.section(separator, -1);
+    const qsizetype last =
+        std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (last >= 0)
+        name = name.mid(last + 1);
+    return name;
+}
+
+QString makeSafeFileName(const QString& name) {
+    QString safe = name;
+    for (QChar& c : safe) {
+        if (isUnsafeCharacter(c))
+            c = QLatin1Char('_');
+    }
+    // Windows drops trailing dots and blanks, which would turn "x." into "x" and ".." into "".
+    while (!safe.isEmpty() && (safe.back() == QLatin1Char('.') || safe.back().isSpace()))
+        safe.chop(1);
+    if (safe.isEmpty())
+        return QStringLiteral("file");
+    if (isDeviceName(safe))
+        safe.prepend(QLatin1Char('_'));
+    if (safe.toUtf8().size() > kMaxNameBytes) {
+        auto [stem, extension] = splitExtension(safe);
+        if (extension.size() > kMaxKeptExtension) {
+            stem = safe;
+            extension.clear();
+        }
+        safe = cutToBytes(stem, kMaxNameBytes - extension.toUtf8().size()) + extension;
+    }
+    return safe;
+}
+
+QString numberedFileName(const QString& name, int n) {
+    const auto [stem, extension] = splitExtension(name);
+    return QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
+}
+
+std::optional<QString> apkFileName(const QString& path) {
+    const QStringList pieces = path.split(QLatin1Char('/'));
+    if (pieces.size() < 5)
+        return std::nullopt;
+    return pieces.at(4).section(QLatin1Char('-'), 0, 0) + QStringLiteral(".apk");
+}
+
+std::optional<PathsInfo> PathsInfo::fromJson(const nlohmann::ordered_json& object, QString* error) {
+    const auto fail = [error](const char* why) {
+        if (error)
+            *error = QString::fromUtf8(why);
+        return std::nullopt;
+    };
+    const auto paths = object.find("paths");
+    if (paths == object.end() || !paths->is_array())
+        return fail("the paths answer has no list of paths");
+    PathsInfo info;
+    info.paths.reserve(qsizetype(paths->size()));
+    for (const auto& path : *paths) {
+        if (!path.is_string())
+            return fail("the list of paths holds something other than texts");
+        info.paths.append(QString::fromStdString(path.get<std::string>()));
+    }
+    const auto isApk = object.find("isApk");
+    info.isApk = isApk != object.end() && isApk->is_boolean() && isApk->get<bool>();
+    return info;
+}
+
+std::optional<QString> PathsInfo::nameToFetch(int index) const {
+    const QString& path = paths.at(index);
+    if (isApk)
+        return apkFileName(path);
+    return path;
+}
+
+std::optional<QStringList> PathsInfo::displayNames(const SenderModel& sender) const {
+    QStringList names;
+    names.reserve(paths.size());
+    const QChar separator = peerSeparator(sender);
+    for (const QString& path : paths) {
+        if (isApk) {
+            const auto name = apkFileName(path);
+            if (!name)
+                return std::nullopt;
+            names.append(*name);
+        } else {
+            names.append(path.section(separator, -1));
+        }
+    }
+    return names;
+}
+
+} // namespace dravnel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "models/sender_model.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QNetworkReply;
+
+namespace dravnel {
+
+// The HTTP client every request to a peer goes through: no proxy (a peer is on the local
+// network) and no automatic redirects (a peer must not send us anywhere else).
+QNetworkAccessManager& peerNetwork();
+// Ends every request still under way and lets the client wind down its connections; a program
+// that is about to end calls this after its event loop has returned.
+void releasePeerNetwork();
+
+// "http://<ip>:<port><path>" for a sender: its reported port, or the service port when
+// `servicePort` is set. Invalid (and the reason in `error`) when the sender's address or port
+// cannot form a URL.
+QUrl senderUrl(const SenderModel& sender, const QString& path, bool servicePort,
+               QString* error = nullptr);
+
+// Decodes a peer's answer as a JSON object. Peers are outside input: anything that is not an
+// object, or nests deeper than any real answer does, is refused with the reason in `error`.
+std::optional<nlohmann::ordered_json> decodePeerObject(const QByteArray& body,
+                                                       QString* error = nullptr);
+
+struct PeerAnswer {
+    std::optional<QByteArray> body; // the whole body, or nothing on failure
+    QString error;                  // why there is no body
+};
+
+// Limits of one request whose answer is a small text.
+struct PeerRequestLimits {
+    int idleTimeoutMs = 0;  // give up after this long without a byte; 0: wait for ever
+    int totalTimeoutMs = 0; // give up after this long in all; 0: no bound
+    qint64 maxBodyBytes = 16 * 1024 * 1024;
+};
+
+// One request to a peer whose answer is read whole: the server information, the access
+// answer, the paths, a text. The answer is handed to `done` once; a status outside 200-299,
+// a network failure, a time-out or a body beyond the size limit is a failure. Deleting the
+// object (or its parent, the application when none is given) aborts the request without
+// calling `done`.
+class PeerRequest : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(PeerAnswer)>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    static PeerRequest* get(const QUrl& url, const Headers& headers, PeerRequestLimits limits,
+                            Done done, QObject* parent = nullptr);
+    // A POST without a body (the progress report): its answer is of no interest.
+    static PeerRequest* postHeaders(const QUrl& url, const Headers& headers,
+                                    PeerRequestLimits limits, Done done = {},
+                                    QObject* parent = nullptr);
+
+    ~PeerRequest() override;
+
+    // Aborts without calling `done`.
+    void cancel();
+
+private:
+    PeerRequest(PeerRequestLimits limits, Done done, QObject* parent);
+    void watch(QNetworkReply* reply);
+    void onReadyRead();
+    void onFinished();
+    void finish(PeerAnswer answer);
+    void dropReply();
+
+    PeerRequestLimits m_limits;
+    Done m_done;
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
+    QTimer m_idleTimer;
+    QTimer m_totalTimer;
+    bool m_finished = false;
+};
+
+} // namespace dravnel

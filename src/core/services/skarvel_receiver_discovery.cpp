@@ -1,0 +1,117 @@
+// The discovery half of SkarvelReceiver: probes and server information.
+#include "methods/network.h"
+#include "services/peer_network.h"
+#include "services/sender_discovery.h"
+#include "services/skarvel_receiver.h"
+#include "services/tcp_probe.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+
+namespace dravnel {
+
+namespace {
+
+// A real server information with the largest avatar stays far below this.
+constexpr qint64 kMaxInformationBytes = 8 * 1024 * 1024;
+
+// Information that parses but cannot describe the host that answered the probe.
+QString implausibility(const SenderModel& sender, const QString& host) {
+    // Everything later goes to the reported address; it must be the one that answered, or any
+    // host on the network could send receivers (with the user's name and picture) elsewhere.
+    if (!sender.ip)
+        return QStringLiteral("no address");
+    const QHostAddress reported(*sender.ip);
+    if (reported.isNull() || reported != QHostAddress(host))
+        return QStringLiteral("it names another address (%1)").arg(*sender.ip);
+    if (!sender.port || *sender.port < 1 || *sender.port > 65535)
+        return QStringLiteral("no usable port");
+    if (sender.filesCount &&
+        (*sender.filesCount < 0 || *sender.filesCount > SkarvelReceiver::kMaxFilesCount))
+        return QStringLiteral("an impossible file count");
+    return {};
+}
+
+} // namespace
+
+SenderDiscovery* SkarvelReceiver::scan(std::function<void(QList<SenderModel>)> done,
+                                       QObject* parent) {
+    auto* discovery = new SenderDiscovery(parent ? parent : QCoreApplication::instance());
+    QObject::connect(discovery, &SenderDiscovery::finished, discovery,
+                     [discovery, done = std::move(done)](const QList<SenderModel>& senders) {
+                         discovery->deleteLater();
+                         if (done)
+                             done(senders);
+                     });
+    discovery->start(methods::getIP());
+    return discovery;
+}
+
+QStringList SkarvelReceiver::getNetAddress(const QStringList& addresses) {
+    QStringList prefixes;
+    prefixes.reserve(addresses.size());
+    for (const QString& address : addresses) {
+        QStringList pieces = address.split(QLatin1Char('.'));
+        pieces.removeLast();
+        prefixes.append(pieces.join(QLatin1Char('.')));
+    }
+    return prefixes;
+}
+
+void SkarvelReceiver::_connect(const QString& address,
+                               std::function<void(std::optional<ProbeHit>)> done) {
+    const quint16 port = methods::servicePort();
+    auto* probe =
+        new TcpProbe(address, port, SenderDiscovery::kProbeTimeoutMs, QCoreApplication::instance());
+    QObject::connect(probe, &TcpProbe::finished, probe,
+                     [probe, address, port, done = std::move(done)](bool connected) {
+                         probe->deleteLater();
+                         if (!done)
+                             return;
+                         if (connected)
+                             done(ProbeHit{address, port});
+                         else
+                             done(std::nullopt);
+                     });
+    probe->start();
+}
+
+PeerRequest* SkarvelReceiver::isSkarvelServer(const QString& host, const QString& port,
+                                              std::function<void(std::optional<SenderModel>)> done,
+                                              QObject* parent) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host, QUrl::StrictMode);
+    bool portOk = false;
+    const uint portNumber = port.toUInt(&portOk);
+    url.setPort(portOk && portNumber <= 65535 ? int(portNumber) : -1);
+    url.setPath(QStringLiteral("/dravnel-server"));
+
+    PeerRequestLimits limits;
+    limits.totalTimeoutMs = SenderDiscovery::kInformationTimeoutMs;
+    limits.maxBodyBytes = kMaxInformationBytes;
+    return PeerRequest::get(
+        url, {}, limits,
+        [host, done = std::move(done)](PeerAnswer answer) {
+            if (!answer.body) {
+                done(std::nullopt);
+                return;
+            }
+            QString error;
+            const auto object = decodePeerObject(*answer.body, &error);
+            std::optional<SenderModel> sender;
+            if (object)
+                sender = SenderModel::fromJson(*object, &error);
+            if (sender) {
+                error = implausibility(*sender, host);
+                if (!error.isEmpty())
+                    sender.reset();
+            }
+            if (!sender)
+                qDebug().noquote() << QStringLiteral("%1 is no sender: %2").arg(host, error);
+            done(std::move(sender));
+        },
+        parent);
+}
+
+} // namespace dravnel

@@ -1,0 +1,56 @@
+// Feeds arbitrary bytes to everything that reads a sender's answers: the JSON decoding with its
+// nesting limit, the server information, the access answer, the path list and the names made
+// from it. Nothing may crash, and every name made from a peer's path must be one that stays
+// directly inside the save folder.
+#include "models/sender_model.h"
+#include "services/peer_file_names.h"
+#include "services/peer_network.h"
+#include "services/skarvel_receiver.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace dravnel;
+
+namespace {
+
+void checkSafe(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        std::abort();
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            std::abort();
+    }
+    if (name.toUtf8().size() > 240)
+        std::abort();
+}
+
+void checkName(const QString& pathOrName) {
+    for (const QChar separator : {QLatin1Char('/'), QLatin1Char('\\')})
+        checkSafe(makeSafeFileName(peerBaseName(pathOrName, separator)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    checkName(QString::fromUtf8(bytes));
+
+    const auto object = decodePeerObject(bytes);
+    if (!object)
+        return 0;
+    if (const auto sender = SenderModel::fromJson(*object)) {
+        (void)sender->hostText();
+        (void)sender->osText();
+        (void)sender->versionText();
+        if (const auto info = PathsInfo::fromJson(*object)) {
+            (void)info->displayNames(*sender);
+            for (int i = 0; i < info->paths.size(); ++i) {
+                if (const auto name = info->nameToFetch(i))
+                    checkName(*name);
+            }
+        }
+    }
+    (void)AccessAnswer::fromJson(*object);
+    return 0;
+}

@@ -1,0 +1,207 @@
+// Discovery against real sockets on loopback: senders and impostors listen on addresses of a
+// random 127.a.b network, and the scan runs over that network through the address seam.
+#include "fake_sender.h"
+#include "methods/network.h"
+#include "services/sender_discovery.h"
+#include "services/skarvel_receiver.h"
+#include "support/fake_platform.h"
+#include "support/temp_home.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace dravnel;
+using namespace dravnel::test;
+
+namespace {
+constexpr int kScanWaitMs = 30000;
+} // namespace
+
+class TestDiscovery : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_prefix;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<FakeSender>> m_hosts;
+
+    QString at(int host) const { return m_prefix + QLatin1Char('.') + QString::number(host); }
+
+    FakeSender* host(int number, const QString& prefix = {}) {
+        auto fake = std::make_unique<FakeSender>();
+        const QString address =
+            (prefix.isEmpty() ? m_prefix : prefix) + QLatin1Char('.') + QString::number(number);
+        if (!fake->listen(address, m_port))
+            qFatal("cannot listen on %s:%u", qPrintable(address), m_port);
+        m_hosts.push_back(std::move(fake));
+        return m_hosts.back().get();
+    }
+
+    FakeSender* sender(int number, const QString& name = QStringLiteral("alice")) {
+        FakeSender* fake = host(number);
+        fake->actAsSender(name);
+        return fake;
+    }
+
+    QList<SenderModel> scan(const QStringList& addresses, int maxInFlight = 0) {
+        SenderDiscovery discovery;
+        if (maxInFlight > 0)
+            discovery.setMaxProbesInFlight(maxInFlight);
+        QSignalSpy finished(&discovery, &SenderDiscovery::finished);
+        discovery.start(addresses);
+        if (!finished.wait(kScanWaitMs))
+            qFatal("the scan did not finish");
+        return discovery.senders();
+    }
+
+    static QStringList addressesOf(const QList<SenderModel>& senders) {
+        QStringList result;
+        for (const SenderModel& sender : senders)
+            result.append(sender.ip.value_or(QString()));
+        return result;
+    }
+
+private slots:
+    void initTestCase() {
+        // Any free port will do; the scan is pointed at it through the port seam.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        m_port = probe.serverPort();
+        methods::setTestPort(m_port);
+    }
+
+    void init() { m_prefix = randomLoopbackPrefix(); }
+    void cleanup() { m_hosts.clear(); }
+
+    void netAddressDropsTheHostNumber_data() {
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QStringList>("prefixes");
+        QTest::newRow("one") << QStringList{"192.168.1.7"} << QStringList{"192.168.1"};
+        QTest::newRow("order and duplicates kept")
+            << QStringList{"192.168.5.3", "192.168.1.7", "192.168.5.9"}
+            << QStringList{"192.168.5", "192.168.1", "192.168.5"};
+        QTest::newRow("none") << QStringList{} << QStringList{};
+    }
+    void netAddressDropsTheHostNumber() {
+        QFETCH(QStringList, addresses);
+        QFETCH(QStringList, prefixes);
+        QCOMPARE(SkarvelReceiver::getNetAddress(addresses), prefixes);
+    }
+
+    void probeReportsOnlyAcceptedConnections() {
+        host(9);
+        std::optional<std::optional<ProbeHit>> open, closed;
+        SkarvelReceiver::_connect(at(9), [&](std::optional<ProbeHit> hit) { open = hit; });
+        SkarvelReceiver::_connect(at(10), [&](std::optional<ProbeHit> hit) { closed = hit; });
+        QTRY_VERIFY_WITH_TIMEOUT(open && closed, 10000);
+        QVERIFY(*open);
+        QCOMPARE((*open)->host, at(9));
+        QCOMPARE((*open)->port, m_port);
+        QVERIFY(!*closed);
+    }
+
+    void hostNumbersTwoTo254AreProbed() {
+        sender(1);
+        sender(2);
+        sender(254);
+        sender(255);
+        QCOMPARE(addressesOf(scan({at(77)})), (QStringList{at(2), at(254)}));
+    }
+
+    void sendersComeInHostNumberOrder() {
+        sender(20, QStringLiteral("twenty"));
+        sender(7, QStringLiteral("seven"));
+        const auto found = scan({at(1)});
+        QCOMPARE(addressesOf(found), (QStringList{at(7), at(20)}));
+        QCOMPARE(found[0].hostText(), QStringLiteral("seven"));
+    }
+
+    void twoNetworksAreSortedByHostThenNetwork() {
+        const QString other = randomLoopbackPrefix();
+        if (other == m_prefix)
+            QSKIP("drew the same network twice");
+        host(5, other)->actAsSender(QStringLiteral("other five"));
+        sender(5);
+        sender(3);
+        host(4, other)->actAsSender(QStringLiteral("other four"));
+        const auto found = scan({at(1), other + QStringLiteral(".1")});
+        QCOMPARE(addressesOf(found), (QStringList{at(3), other + QStringLiteral(".4"), at(5),
+                                                  other + QStringLiteral(".5")}));
+    }
+
+    void hostsThatAreNoSendersAreLeftOut_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("not JSON") << QByteArray("hello, this is a printer");
+        QTest::newRow("JSON array") << QByteArray("[1,2,3]");
+        QTest::newRow("port as text") << QByteArray("{\"ip\":\"%IP%\",\"port\":\"4040\"}");
+        QTest::newRow("files-count as real")
+            << QByteArray("{\"ip\":\"%IP%\",\"port\":%PORT%,\"files-count\":1.5}");
+        QTest::newRow("avatar not bytes")
+            << QByteArray("{\"ip\":\"%IP%\",\"port\":%PORT%,\"avatar\":\"png\"}");
+        QTest::newRow("another address")
+            << QByteArray("{\"ip\":\"10.1.2.3\",\"port\":%PORT%,\"files-count\":1}");
+        QTest::newRow("no address") << QByteArray("{\"port\":%PORT%,\"files-count\":1}");
+        QTest::newRow("negative file count")
+            << QByteArray("{\"ip\":\"%IP%\",\"port\":%PORT%,\"files-count\":-1}");
+        QTest::newRow("absurd file count")
+            << QByteArray("{\"ip\":\"%IP%\",\"port\":%PORT%,\"files-count\":4000000000}");
+        QTest::newRow("deep nesting") << QByteArray("{\"ip\":\"%IP%\",\"port\":%PORT%,\"host\":") +
+                                             QByteArray(100000, '[') + QByteArray(100000, ']') +
+                                             "}";
+    }
+    void hostsThatAreNoSendersAreLeftOut() {
+        QFETCH(QByteArray, answer);
+        answer.replace("%IP%", at(30).toUtf8()).replace("%PORT%", QByteArray::number(m_port));
+        host(30)->onText("/dravnel-server", answer);
+        sender(31);
+        QCOMPARE(addressesOf(scan({at(1)})), QStringList{at(31)});
+    }
+
+    void aHostSpeakingNoHttpIsLeftOut() {
+        host(40)->answerRaw("SSH-2.0-OpenSSH_9.2\r\n");
+        sender(41);
+        QCOMPARE(addressesOf(scan({at(1)})), QStringList{at(41)});
+    }
+
+    void aSilentHostDoesNotHoldTheScan() {
+        host(50)->neverAnswer();
+        sender(60);
+        // The wait in scan() would fail the test if the silent host held the scan.
+        QCOMPARE(addressesOf(scan({at(1)})), QStringList{at(60)});
+    }
+
+    void fewProbesInFlightStillCoverEveryHost() {
+        sender(2);
+        sender(200);
+        QCOMPARE(addressesOf(scan({at(1)}, 3)), (QStringList{at(2), at(200)}));
+    }
+
+    void noLocalAddressMeansNoSenders() { QVERIFY(scan({}).isEmpty()); }
+
+    void scanUsesTheLocalAddresses() {
+        sender(8);
+        methods::setTestAddresses(QStringList{at(99)});
+        std::optional<QList<SenderModel>> found;
+        SkarvelReceiver::scan([&](QList<SenderModel> senders) { found = senders; });
+        QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), kScanWaitMs);
+        methods::setTestAddresses(std::nullopt);
+        QCOMPARE(addressesOf(*found), QStringList{at(8)});
+        QCOMPARE(found->first().avatar, QByteArray("\x89\x50"));
+        QCOMPARE(found->first().filesCount, 1);
+    }
+
+    void abortingAScanStopsIt() {
+        host(70)->neverAnswer();
+        auto* discovery = new SenderDiscovery;
+        QSignalSpy finished(discovery, &SenderDiscovery::finished);
+        discovery->start({at(1)});
+        QTest::qWait(200);
+        delete discovery;
+        QTest::qWait(100);
+        QCOMPARE(finished.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiscovery)
+#include "test_discovery.moc"

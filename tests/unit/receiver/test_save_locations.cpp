@@ -1,0 +1,304 @@
+// Where received files and exported texts go, and the names they get.
+#include "models/sender_model.h"
+#include "services/file_services.h"
+#include "services/peer_file_names.h"
+#include "startup/startup.h"
+#include "store/box.h"
+#include "support/fake_platform.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace dravnel;
+using namespace dravnel::test;
+
+namespace {
+
+SenderModel senderOn(const char* os) {
+    SenderModel sender;
+    sender.os = os;
+    return sender;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSaveLocations : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempHome> m_home;
+    FakePlatform* m_platform = nullptr;
+
+    QString saveFolder() const { return m_home->path() + QStringLiteral("/Downloads/Dravnel"); }
+    store::Box& box() { return store::Store::box(startup::kBoxName); }
+
+private slots:
+    void init() {
+        m_home = std::make_unique<TempHome>();
+        m_platform = &FakePlatform::install(m_home->path());
+        store::Store::reset();
+        store::Store::init(*m_platform->documents);
+        QVERIFY(std::holds_alternative<store::Box*>(store::Store::openBox(startup::kBoxName)));
+    }
+    void cleanup() {
+        store::Store::reset();
+        m_home.reset();
+    }
+
+    void saveFolderDefaultsToDownloads() {
+        QCOMPARE(FileMethods::getSaveDirectory(), saveFolder());
+        QVERIFY(QFileInfo(saveFolder()).isDir());
+    }
+
+    void chosenFolderWithOrWithoutTrailingSeparator_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("trailing separator") << QStringLiteral("/");
+    }
+    void chosenFolderWithOrWithoutTrailingSeparator() {
+        QFETCH(QString, suffix);
+        const QString incoming = m_home->path() + QStringLiteral("/Incoming");
+        QVERIFY(QDir().mkpath(incoming));
+        FileMethods::editDirectoryPath(incoming + suffix);
+        QCOMPARE(box().get(QStringLiteral("directoryPath"))->toText(), incoming + suffix);
+        QCOMPARE(FileMethods::getSaveDirectory(), incoming + QStringLiteral("/Dravnel"));
+        QVERIFY(QFileInfo(incoming + QStringLiteral("/Dravnel")).isDir());
+    }
+
+    void missingDownloadsFolderIsMade() {
+        m_platform->downloads = m_home->path() + QStringLiteral("/fresh/Downloads");
+        QCOMPARE(FileMethods::getSaveDirectory(),
+                 m_home->path() + QStringLiteral("/fresh/Downloads/Dravnel"));
+        QVERIFY(QFileInfo(m_home->path() + QStringLiteral("/fresh/Downloads/Dravnel")).isDir());
+    }
+
+    void vanishedChosenFolderFallsBackToItself() {
+        const QString gone = m_home->path() + QStringLiteral("/gone/away");
+        FileMethods::editDirectoryPath(gone);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("Unable to create directory at ") + gone +
+                                        QStringLiteral("/Dravnel")));
+        QCOMPARE(FileMethods::getSaveDirectory(), gone);
+        QVERIFY(!QFileInfo::exists(gone));
+    }
+
+    void noFolderAtAll() {
+        m_platform->downloads.reset();
+        QVERIFY(!FileMethods::getSaveDirectory());
+        QVERIFY(!FileMethods::getSavePath(QStringLiteral("a.txt"), senderOn("linux")));
+        QVERIFY(!FileMethods::saveTextFile(QStringLiteral("x"), QStringLiteral("notes")));
+    }
+
+    void peerNamesLandInsideTheSaveFolder_data() {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("os");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("windows path") << "C:\\Users\\a\\Docs\\report.pdf"
+                                      << "windows"
+                                      << "report.pdf";
+        QTest::newRow("windows path from android") << "C:\\Users\\a\\Docs\\report.pdf"
+                                                   << "android"
+                                                   << "report.pdf";
+        QTest::newRow("slashes from windows") << "C:/Users/a/report.pdf"
+                                              << "windows"
+                                              << "report.pdf";
+        QTest::newRow("linux path") << "/home/a/report.pdf"
+                                    << "linux"
+                                    << "report.pdf";
+        QTest::newRow("plain name") << "report.pdf"
+                                    << "linux"
+                                    << "report.pdf";
+        QTest::newRow("climbing, backslashes") << "..\\..\\x"
+                                               << "windows"
+                                               << "x";
+        QTest::newRow("climbing, slashes") << "../../x"
+                                           << "linux"
+                                           << "x";
+        QTest::newRow("backslashes from linux") << "..\\..\\x"
+                                                << "linux"
+                                                << "x";
+        QTest::newRow("dot dot") << ".."
+                                 << "linux"
+                                 << "file";
+        QTest::newRow("dot") << "."
+                             << "windows"
+                             << "file";
+        QTest::newRow("empty") << ""
+                               << "linux"
+                               << "file";
+        QTest::newRow("folder only") << "/home/a/"
+                                     << "linux"
+                                     << "file";
+        QTest::newRow("device") << "C:\\CON"
+                                << "windows"
+                                << "_CON";
+        QTest::newRow("device with extension") << "nul.txt"
+                                               << "linux"
+                                               << "_nul.txt";
+        QTest::newRow("numbered device") << "com1.log"
+                                         << "linux"
+                                         << "_com1.log";
+        QTest::newRow("control characters") << "a\x01\x1b[31mb.txt"
+                                            << "linux"
+                                            << "a__[31mb.txt";
+        QTest::newRow("windows-forbidden") << "what?<now>.txt"
+                                           << "linux"
+                                           << "what__now_.txt";
+        QTest::newRow("trailing dot and blank") << "name. "
+                                                << "linux"
+                                                << "name";
+    }
+    void peerNamesLandInsideTheSaveFolder() {
+        QFETCH(QString, sent);
+        QFETCH(QString, os);
+        QFETCH(QString, saved);
+        const auto path = FileMethods::getSavePath(sent, senderOn(qPrintable(os)));
+        QCOMPARE(path, saveFolder() + QLatin1Char('/') + saved);
+        // The name is reserved at once as an empty file.
+        QCOMPARE(QFileInfo(*path).size(), 0);
+        QCOMPARE(QDir(saveFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{saved});
+    }
+
+    void takenNamesAreNumbered_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("alternatives");
+        QTest::newRow("extension")
+            << "report.pdf" << QStringList{"report (1).pdf", "report (2).pdf"};
+        QTest::newRow("two dots") << "archive.tar.gz"
+                                  << QStringList{"archive.tar (1).gz", "archive.tar (2).gz"};
+        QTest::newRow("no extension") << "README" << QStringList{"README (1)", "README (2)"};
+        QTest::newRow("leading dot") << ".bashrc" << QStringList{".bashrc (1)", ".bashrc (2)"};
+    }
+    void takenNamesAreNumbered() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, alternatives);
+        QVERIFY(QDir().mkpath(saveFolder()));
+        const QString original = saveFolder() + QLatin1Char('/') + name;
+        write(original, "first");
+        for (const QString& alternative : alternatives) {
+            const auto path = FileMethods::getSavePath(name, senderOn("linux"));
+            QCOMPARE(path, saveFolder() + QLatin1Char('/') + alternative);
+        }
+        QCOMPARE(contentOf(original), QByteArray("first"));
+    }
+
+    void aDanglingLinkIsNeverWrittenThrough() {
+        QVERIFY(QDir().mkpath(saveFolder()));
+        const QString target = m_home->path() + QStringLiteral("/outside.txt");
+        QVERIFY(QFile::link(target, saveFolder() + QStringLiteral("/a.txt")));
+        QCOMPARE(FileMethods::getSavePath(QStringLiteral("a.txt"), senderOn("linux")),
+                 saveFolder() + QStringLiteral("/a (1).txt"));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    void overlongNamesAreShortenedKeepingTheExtension() {
+        const QString name = QString(300, QChar(0xE9)) + QStringLiteral(".pdf");
+        const auto path = FileMethods::getSavePath(name, senderOn("linux"));
+        QVERIFY(path);
+        const QString saved = QFileInfo(*path).fileName();
+        QVERIFY(saved.endsWith(QStringLiteral(".pdf")));
+        QVERIFY(saved.toUtf8().size() <= 240);
+        QVERIFY(QFileInfo::exists(*path));
+    }
+
+    void textFiles_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "notes"
+                               << "notes.txt";
+        QTest::newRow("markdown") << "notes.md"
+                                  << "notes.txt";
+        QTest::newRow("two dots") << "todo.list.old"
+                                  << "todo.txt";
+        QTest::newRow("empty") << ""
+                               << ".txt";
+        QTest::newRow("climbing") << "../evil"
+                                  << ".txt";
+        QTest::newRow("separator") << "a/b"
+                                   << "a_b.txt";
+        QTest::newRow("device") << "con"
+                                << "_con.txt";
+    }
+    void textFiles() {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        const QString expected = saveFolder() + QLatin1Char('/') + file;
+        QCOMPARE(FileMethods::getTextFilePath(typed), expected);
+        QVERIFY(FileMethods::saveTextFile(QStringLiteral("h\u00e9llo"), typed));
+        QCOMPARE(contentOf(expected), QByteArray("h\xc3\xa9llo"));
+        // Saving again under the same name replaces the export.
+        QVERIFY(FileMethods::saveTextFile(QStringLiteral("second"), typed));
+        QCOMPARE(contentOf(expected), QByteArray("second"));
+    }
+
+    void packageNames_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("installed package") << "/data/app/~~x==/com.example.app-y==/base.apk"
+                                           << "com.example.app.apk";
+        QTest::newRow("no dash") << "/data/app/x/com.example/base.apk"
+                                 << "com.example.apk";
+        QTest::newRow("four pieces") << "/data/app/base.apk" << QString();
+    }
+    void packageNames() {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(apkFileName(path).value_or(QString()), name);
+    }
+
+    void pathsAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("os");
+        QTest::addColumn<QStringList>("names"); // empty: no names
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("windows paths")
+            << QByteArray(R"({"paths":["C:\\a\\one.txt","C:\\b\\two.pdf"],"isApk":false})")
+            << "windows" << QStringList{"one.txt", "two.pdf"} << true;
+        QTest::newRow("no isApk") << QByteArray(R"({"paths":["/x/one.txt"]})") << "linux"
+                                  << QStringList{"one.txt"} << true;
+        QTest::newRow("packages")
+            << QByteArray(
+                   R"({"paths":["/data/app/~~x==/com.example.app-y==/base.apk"],"isApk":true})")
+            << "android" << QStringList{"com.example.app.apk"} << true;
+        QTest::newRow("short package path")
+            << QByteArray(R"({"paths":["/data/app/base.apk"],"isApk":true})") << "android"
+            << QStringList{} << true;
+        QTest::newRow("isApk not a flag") << QByteArray(R"({"paths":["/x/a.apk"],"isApk":"yes"})")
+                                          << "linux" << QStringList{"a.apk"} << true;
+        QTest::newRow("paths not a list")
+            << QByteArray(R"({"paths":"/x/one.txt"})") << "linux" << QStringList{} << false;
+        QTest::newRow("path not a text")
+            << QByteArray(R"({"paths":[1]})") << "linux" << QStringList{} << false;
+        QTest::newRow("no paths") << QByteArray(R"({"isApk":false})") << "linux" << QStringList{}
+                                  << false;
+    }
+    void pathsAnswer() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, os);
+        QFETCH(QStringList, names);
+        QFETCH(bool, valid);
+        const auto info = PathsInfo::fromJson(nlohmann::ordered_json::parse(answer.toStdString()));
+        QCOMPARE(info.has_value(), valid);
+        if (!info)
+            return;
+        const auto display = info->displayNames(senderOn(qPrintable(os)));
+        QCOMPARE(display.value_or(QStringList()), names);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveLocations)
+#include "test_save_locations.moc"
