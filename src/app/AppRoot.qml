@@ -31,6 +31,7 @@ Item {
     SnackBarHost {}
 
     FilePickerDialog {}
+    FolderPickerDialog {}
 
     Component {
         id: requestDialog

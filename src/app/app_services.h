@@ -10,6 +10,7 @@
 #include "ui/material_icons.h"
 #include "ui/navigator.h"
 #include "ui/qml_file_picker.h"
+#include "ui/qml_folder_picker.h"
 #include "ui/sender_wiring.h"
 #include "ui/sharing.h"
 #include "ui/snack_bar_queue.h"
@@ -42,6 +43,7 @@ public:
     UiBridge ui{navigator, snackBar};
     Sharing sharing;
     QmlFilePicker filePicker;
+    QmlFolderPicker folderPicker;
     AppData appData;
     AppInfo info;
     MaterialIcons icons;

@@ -88,6 +88,18 @@ public:
     }
 };
 
+struct FolderPickerWrapper {
+    Q_GADGET
+    QML_FOREIGN(dravnel::QmlFolderPicker)
+    QML_NAMED_ELEMENT(FolderPicker)
+    QML_SINGLETON
+public:
+    static dravnel::QmlFolderPicker* create(QQmlEngine*, QJSEngine*) {
+        auto& s = AppServices::current();
+        return expose(&s.folderPicker);
+    }
+};
+
 struct AppDataWrapper {
     Q_GADGET
     QML_FOREIGN(dravnel::AppData)

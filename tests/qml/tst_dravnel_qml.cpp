@@ -1,14 +1,20 @@
 // Runs the QML test cases of this folder against the real views and C++ objects, started the way
 // the program starts them, on a temporary home and a fake platform.
 #include "app_services.h"
+#include "methods/history.h"
 #include "preferences/preferences.h"
+#include "services/app_listing.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 #include <memory>
@@ -17,11 +23,30 @@ Q_IMPORT_QML_PLUGIN(DravnelPlugin)
 
 namespace dravnel::test {
 
-// Lets a test case set up stored state before it builds the views.
+// The apps a test lists, each with a package path made from its name.
+class ScriptedAppListing : public AppListing {
+public:
+    explicit ScriptedAppListing(QStringList names)
+        : m_names(std::move(names)) {}
+    void installedApps(const AppListingQuery&, Done done) override {
+        QList<InstalledApp> apps;
+        for (const QString& name : std::as_const(m_names))
+            apps.append({name, QStringLiteral("/data/app/%1/base.apk").arg(name), {}});
+        QTimer::singleShot(0, [apps, done = std::move(done)] { done(apps); });
+    }
+
+private:
+    QStringList m_names;
+};
+
+// Lets a test case set up stored state, files and the system's answers before it builds the
+// views, and read what the views did.
 class TestSupport : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    FakePlatform* platform = nullptr;
+    QString home;
 
     Q_INVOKABLE QString storeText(const QString& key) const {
         const auto value = store::Store::box(startup::kBoxName).get(key);
@@ -30,6 +55,50 @@ public:
     Q_INVOKABLE void setStoreText(const QString& key, const QString& value) {
         store::Store::box(startup::kBoxName).put(key, value);
     }
+    Q_INVOKABLE void removeStoreKey(const QString& key) {
+        store::Store::box(startup::kBoxName).remove(key);
+    }
+    Q_INVOKABLE QString preferenceText(const QString& key) const {
+        return Preferences::loaded().getString(key).value_or(QString());
+    }
+
+    // Records a share of `paths` (the first ends up newest), or one received file.
+    Q_INVOKABLE void addSentHistory(const QStringList& paths) {
+        methods::storeSentFileHistory(paths);
+    }
+    Q_INVOKABLE void addReceivedHistory(const QString& path) {
+        methods::storeHistory(store::Store::box(startup::kBoxName), path);
+    }
+
+    // A small file under the temporary home; its full path.
+    Q_INVOKABLE QString makeFile(const QString& name) {
+        const QString path = QDir(home).filePath(QStringLiteral("files/") + name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("test") != 4)
+            qWarning("cannot write %s", qPrintable(path));
+        return path;
+    }
+    Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
+    Q_INVOKABLE QString makeFolder(const QString& name) {
+        const QString path = QDir(home).filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // What the views asked the system to open, as encoded URLs.
+    Q_INVOKABLE QStringList openedUrls() const {
+        QStringList urls;
+        for (const QUrl& url : std::as_const(platform->openedUrls))
+            urls << QString::fromUtf8(url.toEncoded());
+        return urls;
+    }
+    Q_INVOKABLE void forgetOpenedUrls() { platform->openedUrls.clear(); }
+
+    // The apps list shows these applications from now on.
+    Q_INVOKABLE void setInstalledApps(const QStringList& names) {
+        AppListing::install(std::make_unique<ScriptedAppListing>(names));
+    }
 };
 
 class Setup : public QObject {
@@ -37,7 +106,8 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable() {
         m_home = std::make_unique<TempHome>();
-        FakePlatform::install(m_home->path());
+        m_support.platform = &FakePlatform::install(m_home->path());
+        m_support.home = m_home->path();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         const auto outcome = startup::run();
         if (!outcome.ok)
@@ -52,6 +122,7 @@ public slots:
 
     void cleanupTestCase() {
         m_services.reset();
+        AppListing::install(nullptr);
         store::Store::reset();
         Preferences::reset();
     }

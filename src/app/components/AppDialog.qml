@@ -12,7 +12,9 @@ Dialog {
     property bool answered: false
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Centred on whole pixels: a dialog at a half pixel draws a ragged top edge.
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
     modal: true
     Overlay.modal: Rectangle { color: "#80000000" }
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Dravnel
 
 // The top bar of the shell and the pages: blue grey in dark mode, a blue accent to light blue
-// accent gradient in light mode; white title and icons.
+// accent gradient in light mode; white title and icons. Buttons at the end of the title row go
+// into `trailing`, a row under it (a tab bar) into `underTitle`.
 ToolBar {
     id: bar
     property string title
@@ -13,9 +14,11 @@ ToolBar {
     // "back" shows a back arrow that pops the page, "menu" the side-menu button, "" nothing.
     property string leading: "back"
     signal leadingClicked
+    property alias trailing: trailingRow.data
+    property alias underTitle: bottomArea.data
 
     Material.foreground: "white"
-    height: 56
+    height: 56 + bottomArea.height
     background: Rectangle {
         color: Colors.blueGrey900
         Behavior on opacity { NumberAnimation { duration: Colors.themeAnimation } }
@@ -32,7 +35,11 @@ ToolBar {
     }
 
     Row {
-        anchors.fill: parent
+        id: titleRow
+        anchors.left: parent.left
+        anchors.right: trailingRow.left
+        anchors.top: parent.top
+        height: 56
         anchors.leftMargin: 4
         spacing: 8
 
@@ -55,5 +62,20 @@ ToolBar {
             font.bold: bar.boldTitle
             elide: Label.ElideRight
         }
+    }
+
+    Row {
+        id: trailingRow
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: titleRow.verticalCenter
+    }
+
+    Item {
+        id: bottomArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleRow.bottom
+        height: childrenRect.height
     }
 }

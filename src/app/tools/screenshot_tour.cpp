@@ -74,8 +74,10 @@ ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QStr
                  Navigator::moduleFile(QStringLiteral("views/drawer/LicensesPage.qml")));
          }},
         {kSettle, [this] { grab(QStringLiteral("17-licenses")); }},
-        {0, [this] { QCoreApplication::exit(m_failures == 0 ? 0 : 1); }},
+        {0, [this] { m_services.navigator.pop(); }},
     };
+    m_steps += sideScreenSteps();
+    m_steps.append({kSettle, [this] { QCoreApplication::exit(m_failures == 0 ? 0 : 1); }});
     connect(
         &m_window, &QQuickWindow::frameSwapped, this,
         [this] {
@@ -148,6 +150,10 @@ void ScreenshotTour::set(const QString& objectName, const char* property, const 
 
 void ScreenshotTour::resize(int width, int height) {
     m_window.resize(width, height);
+}
+
+void ScreenshotTour::pushPage(const QString& page) {
+    m_services.navigator.pushPage(Navigator::moduleFile(page));
 }
 
 } // namespace dravnel

@@ -26,12 +26,16 @@ private:
         int delay;
         std::function<void()> action;
     };
+    // The side screens (History, Settings, Profile, About, Apps list) in both layouts and themes.
+    QList<Step> sideScreenSteps();
+
     void runFrom(int index);
     void grab(const QString& name);
     QObject* find(const QString& objectName) const;
     void call(const QString& objectName, const char* method, const QVariant& argument = {});
     void set(const QString& objectName, const char* property, const QVariant& value);
     void resize(int width, int height);
+    void pushPage(const QString& page);
 
     QQuickWindow& m_window;
     AppServices& m_services;

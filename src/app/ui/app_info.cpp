@@ -37,6 +37,22 @@ QString AppInfo::licenseText(const QString& file) const {
     return QString::fromUtf8(text.readAll());
 }
 
+QString AppInfo::contactEmail() const {
+    return QStringLiteral(DRAVNEL_CONTACT_EMAIL);
+}
+
+QUrl AppInfo::contactMailUrl() const {
+    return QUrl(QStringLiteral("mailto:") + contactEmail());
+}
+
+QString AppInfo::companyPageUrl() const {
+    return QStringLiteral(DRAVNEL_COMPANY_PAGE_URL);
+}
+
+QString AppInfo::developerName() const {
+    return QStringLiteral(DRAVNEL_DEVELOPER_NAME);
+}
+
 bool AppInfo::openUrl(const QUrl& url) const {
     return Platform::instance().openUrl(url);
 }

@@ -2,25 +2,97 @@ import QtQuick
 import QtQuick.Controls
 import Dravnel
 
-// Placeholder until the Settings page is built; it already switches the theme.
-PlaceholderPage {
+// The save folder, the theme switch and the way to the Profile page. A wide window shows the
+// rows on a centred panel 1/1.4 of its width (grey in dark mode); a narrow one at full width.
+Page {
     id: page
     objectName: "settingsPage"
-    pageTitle: "Settings"
+    // More than 720 logical pixels is wide.
+    readonly property bool wide: width > 720
+    readonly property alias model: settings
 
-    Switch {
-        objectName: "themeSwitch"
+    SettingsPageModel { id: settings }
+
+    // The page is built again on a theme change, which reads the save folder afresh.
+    Connections {
+        target: ThemeController
+        function onIsDarkChanged() { settings.reload() }
+    }
+
+    background: Rectangle {
+        color: Colors.pageBackground
+        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
+    }
+    header: TopBar { title: "Settings" }
+
+    Rectangle {
+        id: panel
+        objectName: "settingsPanel"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 24
-        text: "Dark theme"
-        checked: ThemeController.isDark
-        onToggled: {
-            if (checked)
-                ThemeController.setDark()
-            else
-                ThemeController.setLight()
-            AppData.setBoolPreference("isDarkTheme", checked)
+        anchors.bottom: parent.bottom
+        width: page.wide ? page.width / 1.4 : page.width
+        color: page.wide && Colors.dark ? "#212121" : "transparent"
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: rows.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: rows
+                width: parent.width
+
+                SettingsRow {
+                    objectName: "savePathRow"
+                    width: rows.width
+                    title: "Save path"
+                    subtitle: settings.saveDirectory !== "" ? settings.saveDirectoryText
+                                                            : "No folder to save into"
+                    ToolButton {
+                        objectName: "editPathButton"
+                        Accessible.name: "Edit path"
+                        enabled: !settings.choosingFolder
+                        contentItem: MaterialIcon {
+                            name: "edit"
+                            size: page.wide ? 38 : 24
+                            color: Colors.menuIcon
+                        }
+                        onClicked: settings.chooseFolder()
+                    }
+                }
+                SettingsRow {
+                    objectName: "themeRow"
+                    width: rows.width
+                    title: "Toggle theme"
+                    Switch {
+                        objectName: "themeSwitch"
+                        checked: settings.isDarkTheme
+                        // Toggles on the stored flag, whatever position it was dragged to.
+                        onToggled: {
+                            settings.toggleTheme()
+                            checked = Qt.binding(() => settings.isDarkTheme)
+                        }
+                    }
+                }
+                SettingsRow {
+                    objectName: "editProfileRow"
+                    width: rows.width
+                    title: "Edit profile"
+                    ToolButton {
+                        objectName: "editProfileButton"
+                        Accessible.name: "Edit profile"
+                        contentItem: SvgIcon {
+                            size: page.wide ? 30 : 24
+                            asset: "assets/icons/profile_edit.svg"
+                            color: Colors.dark ? "white" : "black"
+                        }
+                        onClicked: Navigator.pushPage(
+                                       Navigator.moduleUrl("views/drawer/EditProfilePage.qml"))
+                    }
+                }
+            }
         }
     }
 }
