@@ -180,14 +180,7 @@ void FileDownload::fail(const QString& reason, bool cancelled) {
 }
 
 void FileDownload::dropReply() {
-    if (!m_reply)
-        return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
+    dravnel::dropReply(m_reply, this);
 }
 
 } // namespace dravnel

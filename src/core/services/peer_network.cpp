@@ -222,15 +222,19 @@ void PeerRequest::finish(PeerAnswer answer) {
         done(std::move(answer));
 }
 
-void PeerRequest::dropReply() {
-    if (!m_reply)
+void dropReply(QPointer<QNetworkReply>& reply, QObject* listener) {
+    if (!reply)
         return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
+    QNetworkReply* dropped = reply;
+    reply = nullptr;
+    dropped->disconnect(listener);
+    if (dropped->isRunning())
+        dropped->abort();
+    dropped->deleteLater();
+}
+
+void PeerRequest::dropReply() {
+    dravnel::dropReply(m_reply, this);
 }
 
 } // namespace dravnel

@@ -23,6 +23,10 @@ QNetworkAccessManager& peerNetwork();
 // that is about to end calls this after its event loop has returned.
 void releasePeerNetwork();
 
+// Stops listening to `reply`, aborts it when it still runs and lets it be deleted; `reply` is
+// cleared first, so slots that run during the abort see no reply.
+void dropReply(QPointer<QNetworkReply>& reply, QObject* listener);
+
 // "http://<ip>:<port><path>" for a sender: its reported port, or the service port when
 // `servicePort` is set. Invalid (and the reason in `error`) when the sender's address or port
 // cannot form a URL.

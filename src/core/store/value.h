@@ -42,7 +42,7 @@ struct DateTime {
     bool utc = false;
     bool valid = true; // false only for an invalid QDateTime, which cannot be stored
 
-    // Any time spec other than UTC counts as local time.
+    // Any time zone setting other than UTC counts as local time.
     static DateTime fromQDateTime(const QDateTime& dateTime);
     QDateTime toQDateTime() const;
     bool operator==(const DateTime&) const = default;
