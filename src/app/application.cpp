@@ -4,6 +4,7 @@
 #include "platform/desktop_platform.h"
 #include "preferences/preferences.h"
 #include "startup/startup.h"
+#include "tools/automation.h"
 #include "tools/first_frame.h"
 #include "tools/screenshot_tour.h"
 #include "tools/self_test.h"
@@ -24,6 +25,7 @@ struct LaunchOptions {
     bool selfTest = false;
     bool firstFrame = false;
     QString screenshotFolder;
+    bool automation = false;
 };
 
 LaunchOptions parseOptions(const QStringList& arguments) {
@@ -31,12 +33,14 @@ LaunchOptions parseOptions(const QStringList& arguments) {
     const QCommandLineOption selfTest(QStringLiteral("self-test"));
     const QCommandLineOption firstFrame(QStringLiteral("first-frame"));
     const QCommandLineOption screenshots(QStringLiteral("screenshots"), {}, QStringLiteral("dir"));
-    for (auto option : {selfTest, firstFrame, screenshots}) {
+    const QCommandLineOption automation(QStringLiteral("automation"));
+    for (auto option : {selfTest, firstFrame, screenshots, automation}) {
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
     parser.parse(arguments); // unknown arguments are ignored: the program takes none
-    return {parser.isSet(selfTest), parser.isSet(firstFrame), parser.value(screenshots)};
+    return {parser.isSet(selfTest), parser.isSet(firstFrame), parser.value(screenshots),
+            parser.isSet(automation)};
 }
 
 QString failureDetails() {
@@ -103,12 +107,15 @@ int runApplication(int& argc, char** argv) {
     }
 
     std::unique_ptr<ScreenshotTour> tour;
+    std::unique_ptr<Automation> automation;
     if (options.firstFrame)
         FirstFrame::reportAndQuit(*window);
     if (selfTest)
         selfTest->start(engine, *window, services);
     if (!options.screenshotFolder.isEmpty())
         tour = std::make_unique<ScreenshotTour>(*window, services, options.screenshotFolder);
+    if (options.automation)
+        automation = std::make_unique<Automation>(*window, services);
 
     return app.exec();
 }

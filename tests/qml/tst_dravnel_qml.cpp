@@ -8,6 +8,7 @@
 #include "store/box.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
+#include "transfer_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonInstance("DravnelTest", 1, 0, "TestSupport", &m_support);
+        qmlRegisterSingletonInstance("DravnelTest", 1, 0, "TransferSupport", &m_transfers);
     }
 
     void cleanupTestCase() {
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<AppServices> m_services;
     TestSupport m_support;
+    TransferSupport m_transfers;
 };
 
 } // namespace dravnel::test

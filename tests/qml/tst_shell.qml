@@ -62,7 +62,7 @@ Item {
 
         function test_named_routes_open_their_pages_data() {
             return [
-                { tag: "/sharepage", page: "sharePage" },
+                { tag: "/sharepage", page: "sharePage", asks: true },
                 { tag: "/receivepage", page: "receivePage" },
                 { tag: "/history", page: "historyPage" },
                 { tag: "/apps", page: "appsList" },
@@ -75,6 +75,12 @@ Item {
             tryCompare(app, "pageName", data.page)
             tryCompare(app.navigator, "busy", false)
             mouseClick(findChild(app.page, "backButton"))
+            if (data.asks) {
+                // The Share page asks before it stops the share and goes home.
+                const dialog = app.page.alertDialog
+                tryCompare(dialog, "opened", true)
+                mouseClick(findChild(dialog, "acceptButton"))
+            }
             tryCompare(app, "pageName", "appShell")
         }
 

@@ -1,39 +1,20 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Dravnel
 
-// Asks the user whether a receiver may have the files; answered through UiBridge.
-AppDialog {
+// Asks the user whether a receiver may have the files; answered through UiBridge. Several may be
+// open at once, each answering its own request; a click beside one denies that one.
+ChoiceDialog {
     id: dialog
+    objectName: "requestDialog" + requestId
     property int requestId
     property string receiverName
     property string receiverOs
 
     title: "Request from receiver"
-    width: Math.min(parent ? parent.width - 48 : 420, 460)
-
-    Label {
-        width: parent ? parent.width : implicitWidth
-        wrapMode: Text.Wrap
-        text: dialog.receiverName + " (" + dialog.receiverOs
-              + ") is requesting for files. Would you like to share with them ?"
-    }
-
-    footer: DialogButtonBox {
-        Button {
-            text: "Deny"
-            flat: true
-            font.capitalization: Font.MixedCase
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        Button {
-            text: "Accept"
-            flat: true
-            font.capitalization: Font.MixedCase
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-        }
-    }
+    text: receiverName + " (" + receiverOs
+          + ") is requesting for files. Would you like to share with them ?"
+    rejectText: "Deny"
+    acceptText: "Accept"
 
     // The receiver went away while the dialog was open: nothing is left to answer.
     Connections {

@@ -77,6 +77,7 @@ ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QStr
         {0, [this] { m_services.navigator.pop(); }},
     };
     m_steps += sideScreenSteps();
+    m_steps += transferScreenSteps();
     m_steps.append({kSettle, [this] { QCoreApplication::exit(m_failures == 0 ? 0 : 1); }});
     connect(
         &m_window, &QQuickWindow::frameSwapped, this,

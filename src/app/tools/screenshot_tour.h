@@ -28,6 +28,8 @@ private:
     };
     // The side screens (History, Settings, Profile, About, Apps list) in both layouts and themes.
     QList<Step> sideScreenSteps();
+    // The transfer screens (Share, Receive and Progress pages, their dialogs).
+    QList<Step> transferScreenSteps();
 
     void runFrom(int index);
     void grab(const QString& name);

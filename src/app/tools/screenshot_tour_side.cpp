@@ -141,6 +141,7 @@ QList<ScreenshotTour::Step> ScreenshotTour::sideScreenSteps() {
     steps.append({0, [this] { m_services.snackBar.dismiss(); }});
     steps.append({kSettle, [this] { call(QStringLiteral("clearButton"), "clicked"); }});
     steps.append(shot(QStringLiteral("side-history-cleared")));
+    steps.append({0, [this] { m_services.snackBar.dismiss(); }});
     steps.append(pop);
     return steps;
 }

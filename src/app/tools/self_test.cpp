@@ -1,6 +1,7 @@
 #include "tools/self_test.h"
 
 #include "app_services.h"
+#include "methods/network.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -48,6 +49,10 @@ SelfTest::~SelfTest() {
 }
 
 void SelfTest::start(QQmlApplicationEngine& engine, QQuickWindow& window, AppServices& services) {
+    // The Receive page scans when it opens: with no local address there is nothing to probe,
+    // so the self-test never reaches the network.
+    methods::setTestAddresses(QStringList{});
+
     // Every view must compile, including those no route reaches yet.
     QDirIterator files(QStringLiteral(":/qt/qml/Dravnel"), {QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);

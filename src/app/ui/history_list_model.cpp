@@ -1,15 +1,11 @@
 #include "ui/history_list_model.h"
 
 #include "methods/history.h"
+#include "ui/file_icon_roles.h"
 
 namespace dravnel {
 
 namespace {
-
-// The part of a file name after its last "."; the whole name when it holds no dot.
-QString extensionOf(const QString& fileName) {
-    return fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
-}
 
 std::optional<HistoryList> readHistory(HistoryListModel::Kind kind) {
     const auto stored = kind == HistoryListModel::Kind::Sent ? methods::getSentFileHistory()
@@ -60,16 +56,11 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     case DateTextRole:
         return methods::getDateString(entry.date);
     case IconKindRole:
+        return fileIconPart(entry.fileName, FileIconPart::Kind);
     case IconSourceRole:
-    case IconTintRole: {
-        const methods::FileIcon icon = methods::getFileIcon(extensionOf(entry.fileName));
-        if (role == IconSourceRole)
-            return icon.source;
-        if (role == IconTintRole)
-            return icon.tint;
-        return icon.kind == methods::FileIcon::Kind::Svg ? QStringLiteral("svg")
-                                                         : QStringLiteral("material");
-    }
+        return fileIconPart(entry.fileName, FileIconPart::Source);
+    case IconTintRole:
+        return fileIconPart(entry.fileName, FileIconPart::Tint);
     default:
         return {};
     }

@@ -1,8 +1,218 @@
 import QtQuick
+import QtQuick.Controls
 import Dravnel
 
-// Placeholder until the page is built.
-PlaceholderPage {
+// Finds the senders on the local networks, lists them, and asks the chosen one for access;
+// once it approves, the Progress page takes over. Every full redraw (opening, re-scan, a new
+// window size, a new theme) scans again. Backspace closes the page.
+Page {
+    id: page
     objectName: "receivePage"
-    pageTitle: "Receive"
+
+    readonly property bool wide: width > 720
+    readonly property real windowHeight: height + (header ? header.height : 0)
+    readonly property alias model: receiveModel
+    // Size changes count once the page is in place.
+    property bool shown: false
+
+    ReceivePageModel {
+        id: receiveModel
+        onAccessGranted: (sender, code, type) => Navigator.pushPage(
+            Navigator.moduleUrl("views/receive_ui/ProgressPage.qml"),
+            { senderModel: sender, code: code, type: type })
+    }
+    Component.onCompleted: receiveModel.rescan()
+    StackView.onActivated: {
+        shown = true
+        // Keys go to this page, not to a field of the page below.
+        forceActiveFocus()
+    }
+    onWidthChanged: if (shown) receiveModel.windowResized()
+    onHeightChanged: if (shown) receiveModel.windowResized()
+
+    Connections {
+        target: ThemeController
+        function onIsDarkChanged() { receiveModel.rescan(true) }
+    }
+
+    // Backspace alone goes back, wherever the keyboard focus is on this page.
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Backspace && event.modifiers === Qt.NoModifier) {
+            event.accepted = true
+            Navigator.pop()
+        }
+    }
+
+    background: Rectangle {
+        color: Colors.pageBackground
+        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
+    }
+    header: TopBar { title: "Scan" }
+
+    // Scanning.
+    LottieView {
+        objectName: "searchingView"
+        visible: receiveModel.view === "scanning"
+        running: visible
+        anchors.centerIn: parent
+        width: Math.min(page.width, page.height) / 1.6
+        height: width
+        asset: "assets/lottie/searching.json"
+    }
+
+    // Nothing found.
+    Flickable {
+        objectName: "emptyView"
+        visible: receiveModel.view === "empty"
+        anchors.fill: parent
+        contentHeight: Math.max(height, emptyColumn.height)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: emptyColumn
+            width: parent.width
+            y: Math.max(0, (parent.height - height) / 2)
+            spacing: 4
+            topPadding: 4
+            bottomPadding: 8
+
+            LottieView {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 200
+                height: 200
+                asset: "assets/lottie/sender_not_found.json"
+                running: receiveModel.view === "empty"
+            }
+            RaisedCard {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: page.wide ? page.width / 2.4 : page.width - 20
+                height: page.windowHeight / 2.5
+                radius: 20
+                padding: 20
+                Label {
+                    objectName: "errorText"
+                    anchors.fill: parent
+                    text: receiveModel.errorString
+                    font.bold: true
+                    font.pixelSize: page.wide ? 20 : 16
+                    horizontalAlignment: Text.AlignJustify
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    color: Colors.text
+                }
+            }
+            RoundButton {
+                objectName: "rescanButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 88
+                height: 88
+                padding: 4
+                flat: true
+                text: "Re-scan"
+                display: AbstractButton.IconOnly
+                contentItem: MaterialIcon { name: "refresh"; size: 80; color: Colors.text }
+                Accessible.name: text
+                onClicked: receiveModel.rescan()
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Re-Scan"
+                font.bold: true
+                font.pixelSize: 16
+                color: Colors.text
+            }
+        }
+    }
+
+    // Waiting for the sender's approval.
+    Column {
+        objectName: "waitingView"
+        visible: receiveModel.view === "waiting"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        topPadding: Math.max(0, page.windowHeight / 2 - 80)
+        spacing: 16
+
+        Label {
+            objectName: "waitingText"
+            width: parent.width
+            leftPadding: 16
+            rightPadding: 16
+            text: "Waiting for sender to approve,ask sender to approve !"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.bold: true
+            font.pixelSize: page.wide ? 18 : 16
+            color: Colors.text
+        }
+        RaisedCard {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, page.width - 32)
+            radius: 16
+            Label {
+                objectName: "saveFolderText"
+                width: Math.min(implicitWidth, page.width - 64)
+                text: receiveModel.saveFolderText
+                wrapMode: Text.WrapAnywhere
+                font.pixelSize: 14
+                color: Colors.text
+            }
+        }
+    }
+
+    // The senders found.
+    ListView {
+        id: senderList
+        objectName: "senderList"
+        visible: receiveModel.view === "list"
+        anchors.fill: parent
+        anchors.leftMargin: page.wide ? 120 : 0
+        anchors.rightMargin: page.wide ? 120 : 0
+        clip: true
+        spacing: 16
+        bottomMargin: 24
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        model: receiveModel.senders
+
+        header: Label {
+            width: senderList.width
+            topPadding: 28
+            bottomPadding: 16
+            text: "Please select the 'sender' from the list"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: page.wide ? 18 : 16
+            color: Colors.text
+        }
+        delegate: Item {
+            id: slot
+            required property int index
+            required property string host
+            required property string ip
+            required property string os
+            required property string filesText
+            required property url avatarUrl
+            width: senderList.width
+            height: card.height
+
+            SenderCard {
+                id: card
+                objectName: "senderCard" + slot.index
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: page.wide ? page.width / 2 : page.width / 1.25
+                height: page.wide ? 200 : 128
+                wide: page.wide
+                index: slot.index
+                host: slot.host
+                ip: slot.ip
+                os: slot.os
+                filesText: slot.filesText
+                avatarUrl: slot.avatarUrl
+                onTapped: receiveModel.requestAccess(slot.index)
+            }
+        }
+    }
 }

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Dravnel
+
+// The summary panel of a file transfer: the current, lowest and highest speed while it runs;
+// a fire and the time the whole transfer took once it has finished.
+RaisedCard {
+    id: panel
+    // The Progress page's width measure (the window's width / 1.8 wide, / 1.4 narrow).
+    property real pageWidth: 400
+    // The time taken, as methods.formatTime writes it.
+    property string timeTaken
+    readonly property bool finished: PercentageController.isFinished
+    readonly property string speedText: PercentageController.speed.toFixed(2) + " mbps"
+    readonly property string minText: "Min " + PercentageController.minSpeed.toFixed(2) + " mbps"
+    readonly property string maxText: "Max " + PercentageController.maxSpeed.toFixed(2) + "  mbps"
+    readonly property string timeTakenText: "Time taken, " + timeTaken
+
+    width: pageWidth + 60
+    height: 180
+    radius: 20
+    padding: 12
+
+    Column {
+        objectName: "speedView"
+        visible: !panel.finished
+        anchors.centerIn: parent
+        spacing: 2
+
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Current speed"
+            font.pixelSize: 16
+            color: Colors.secondaryText
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            Label {
+                objectName: "speedValue"
+                text: PercentageController.speed.toFixed(2)
+                font.pixelSize: 48
+                font.bold: true
+                color: Colors.text
+            }
+            Label {
+                anchors.baseline: parent.children[0].baseline
+                text: " mbps"
+                font.pixelSize: 20
+                color: Colors.text
+            }
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 32
+            Label {
+                objectName: "minSpeed"
+                text: panel.minText
+                font.pixelSize: 15
+                color: Colors.secondaryText
+            }
+            Label {
+                objectName: "maxSpeed"
+                text: panel.maxText
+                font.pixelSize: 15
+                color: Colors.secondaryText
+            }
+        }
+    }
+
+    Row {
+        objectName: "finishedView"
+        visible: panel.finished
+        anchors.centerIn: parent
+        spacing: 16
+
+        LottieView {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 130
+            height: 130
+            asset: "assets/lottie/fire.json"
+            running: panel.finished
+        }
+        Label {
+            objectName: "timeTaken"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, panel.availableWidth - 146)
+            text: panel.timeTakenText
+            font.pixelSize: 20
+            font.bold: true
+            color: Colors.text
+            wrapMode: Text.Wrap
+        }
+    }
+}

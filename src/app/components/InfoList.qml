@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dravnel
+
+// How receivers will see this sender: a heading and four rows (address, user, system, version),
+// each an icon and a bold label with the value in italics. On a narrow page the labels end in
+// " : ". `brightness` is "dark" for white text, "bright" for black.
+ColumnLayout {
+    id: list
+    property string ip
+    property string username
+    property string os
+    property string version
+    property bool wide: true
+    property string brightness: "bright"
+
+    readonly property color textColor: brightness === "dark" ? "white" : "black"
+    readonly property real textSize: wide ? 16 : 13
+    readonly property real iconSize: wide ? 24 : 18
+
+    spacing: wide ? 8 : 2
+
+    // The picture of an operating system by its name on the wire.
+    function osIcon(name) {
+        switch (name) {
+        case "android": return { kind: "material", source: "android", color: "#00E676" }
+        case "ios": return { kind: "material", source: "apple", color: "#90A4AE" }
+        case "windows": return { kind: "material", source: "laptop_windows", color: "#42A5F5" }
+        case "macos": return { kind: "material", source: "laptop_mac", color: "#90A4AE" }
+        case "linux": return { kind: "svg", source: "assets/unicons/linux.svg", color: "#90A4AE" }
+        }
+        return { kind: "none", source: "", color: "transparent" }
+    }
+
+    function label(text, padTo) {
+        let padded = text
+        while (padded.length < padTo)
+            padded += " "
+        return list.wide ? padded : padded + " : "
+    }
+
+    Component {
+        id: svgIcon
+        SvgIcon {
+            size: list.iconSize
+            asset: parent.icon.source
+            color: parent.icon.color
+        }
+    }
+    Component {
+        id: materialIcon
+        MaterialIcon {
+            size: list.iconSize
+            name: parent.icon.source
+            color: parent.icon.color
+        }
+    }
+
+    Label {
+        objectName: "infoHeading"
+        Layout.fillWidth: true
+        text: " Receiver can discover you as,"
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: list.wide ? 20 : 16
+        color: list.textColor
+        elide: Text.ElideRight
+    }
+
+    Repeater {
+        model: [
+            { name: "ipRow", label: list.label("IP", 12), value: list.ip,
+              icon: { kind: "svg", source: "assets/unicons/server-network.svg", color: "#1E88E5" } },
+            { name: "userRow", label: list.label("User", 10), value: list.username,
+              icon: { kind: "svg", source: "assets/unicons/user.svg", color: list.textColor } },
+            { name: "osRow", label: list.label("OS", 11), value: list.os, icon: list.osIcon(list.os) },
+            { name: "versionRow", label: list.label("Version", 0), value: list.version,
+              icon: { kind: "svg", source: "assets/unicons/info-circle.svg", color: list.textColor } },
+        ]
+
+        delegate: RowLayout {
+            objectName: modelData.name
+            readonly property string text: modelData.label + modelData.value
+            Layout.fillWidth: true
+            spacing: 20
+
+            Loader {
+                Layout.preferredWidth: list.iconSize
+                Layout.preferredHeight: list.iconSize
+                readonly property var icon: modelData.icon
+                sourceComponent: icon.kind === "svg" ? svgIcon : icon.kind === "material" ? materialIcon : null
+            }
+            Label {
+                // No-break blanks: trailing ordinary blanks would not take up room.
+                text: modelData.label.replace(/ /g, "\u00a0")
+                font.bold: true
+                font.pixelSize: list.textSize
+                color: list.textColor
+            }
+            Label {
+                Layout.fillWidth: true
+                text: modelData.value
+                font.italic: true
+                font.pixelSize: list.textSize
+                color: list.textColor
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/file_services.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QQuickWindow;
+
+namespace dravnel {
+
+class AppServices;
+
+// The --automation run, for the end-to-end tests only: the program reads commands from its
+// standard input, one per line with tab-separated arguments, and answers each with one line on
+// its standard output, "ok ..." or "error ...". The commands go through the same objects as the
+// user's clicks (the sender service, the pages' view-models, the dialogs). See
+// tests/e2e/two_windows.sh for the commands.
+class Automation : public QObject {
+    Q_OBJECT
+public:
+    Automation(QQuickWindow& window, AppServices& services);
+    ~Automation() override;
+
+private:
+    // Hands the sender service the files of the next share instead of the native dialog.
+    class ListedFiles : public FilePicker {
+    public:
+        void pickFiles(std::function<void(QStringList)> done) override { done(paths); }
+        QStringList paths;
+    };
+
+    void readCommands();
+    void run(const QStringList& command);
+    void answer(const QString& line);
+    // Answers `ok` (with what `describe` gives) once `condition` holds, or "error timeout".
+    void waitFor(int timeoutMs, std::function<bool()> condition, std::function<QString()> describe);
+    void measure(int durationMs);
+    QObject* find(const QString& objectName) const;
+    QObject* pageModel(const QString& pageName) const;
+
+    QQuickWindow& m_window;
+    AppServices& m_services;
+    QSocketNotifier m_input;
+    QByteArray m_buffer;
+    ListedFiles m_files;
+    bool m_busy = false;
+    QList<QStringList> m_queue;
+};
+
+} // namespace dravnel

@@ -1,0 +1,153 @@
+#include "ui/progress_page_model.h"
+
+#include "app_services.h"
+#include "controllers/percentage_controller.h"
+#include "controllers/raw_text_controller.h"
+#include "controllers/service_locator.h"
+#include "methods/open_file.h"
+#include "methods/progress_texts.h"
+#include "services/file_services.h"
+#include "ui/history_page_model.h"
+#include "ui/receiver_actions.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace dravnel {
+
+ProgressPageModel::ProgressPageModel(QObject* parent)
+    : ProgressPageModel(AppServices::current().percentage(), AppServices::current().snackBar,
+                        AppServices::current().clipboard, AppServices::current().navigator,
+                        parent) {}
+
+ProgressPageModel::ProgressPageModel(PercentageController& progress, SnackBarQueue& snackBar,
+                                     Clipboard& clipboard, Navigator& navigator, QObject* parent)
+    : QObject(parent)
+    , m_progress(progress)
+    , m_snackBar(snackBar)
+    , m_clipboard(clipboard)
+    , m_navigator(navigator)
+    , m_rows(*progress.files(), this) {
+    connect(&progress, &PercentageController::totalTimeElapsedChanged, this,
+            &ProgressPageModel::timeTakenChanged);
+}
+
+void ProgressPageModel::setSenderModel(const QVariant& sender) {
+    if (!sender.canConvert<SenderModel>())
+        return;
+    m_sender = sender.value<SenderModel>();
+    Q_EMIT senderChanged();
+}
+
+void ProgressPageModel::setCode(qint64 code) {
+    if (m_code == code)
+        return;
+    m_code = code;
+    Q_EMIT codeChanged();
+}
+
+void ProgressPageModel::setType(const QString& type) {
+    if (m_type == type)
+        return;
+    m_type = type;
+    Q_EMIT typeChanged();
+}
+
+QString ProgressPageModel::timeTaken() const {
+    return methods::formatTime(m_progress.totalTimeElapsed());
+}
+
+void ProgressPageModel::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    const qint64 count =
+        std::clamp<qint64>(m_sender.filesCount.value_or(0), 0, SkarvelReceiver::kMaxFilesCount);
+    m_progress.generatePercentageList(int(count));
+    ReceiverActions::current().receive(m_sender, m_code, m_type);
+    if (!isRawText())
+        loadNames();
+}
+
+void ProgressPageModel::loadNames() {
+    setNamesState(QStringLiteral("loading"));
+    const int request = ++m_namesRequest;
+    ReceiverActions::current().getFileNames(
+        m_sender, [self = QPointer<ProgressPageModel>(this),
+                   request](const std::optional<QStringList>& names) {
+            // Only the latest request of a page that is still open counts.
+            if (!self || request != self->m_namesRequest)
+                return;
+            if (names)
+                self->m_rows.setNames(*names);
+            self->setNamesState(names ? QStringLiteral("ready") : QStringLiteral("failed"));
+        });
+}
+
+void ProgressPageModel::setNamesState(const QString& state) {
+    if (m_namesState == state)
+        return;
+    m_namesState = state;
+    Q_EMIT namesStateChanged();
+}
+
+void ProgressPageModel::cancel(int row) {
+    FileProgressModel& files = *m_progress.files();
+    if (!files.isValidRow(row))
+        return;
+    files.setCancelled(row, true);
+    if (const CancelTokenPtr token = m_progress.cancelToken(row))
+        token->cancel();
+}
+
+void ProgressPageModel::restart(int row) {
+    FileProgressModel& files = *m_progress.files();
+    if (!files.isValidRow(row) || row >= m_rows.rowCount())
+        return;
+    files.setCancelled(row, false);
+    ReceiverActions::current().getFile(m_rows.name(row), row, m_sender);
+}
+
+bool ProgressPageModel::openFile(int row) {
+    const FileProgressModel& files = *m_progress.files();
+    // The path the download actually wrote; a file no attempt has reached has none, and no
+    // empty stand-in is made for it (the download would then have to pick another name).
+    const QString path = files.isValidRow(row) ? files.at(row).savedPath : QString();
+    if (!path.isEmpty() && methods::looksLikeProgram(path) && QFileInfo::exists(path)) {
+        if (methods::openLocalFile(QFileInfo(path).absolutePath())) {
+            m_snackBar.showPlainSnackBar(HistoryPageModel::kProgramShownInFolder);
+            return true;
+        }
+    } else if (methods::openLocalFile(path)) {
+        return true;
+    }
+    m_snackBar.showPlainSnackBar(QStringLiteral("Unable to open the file"));
+    return false;
+}
+
+void ProgressPageModel::copyText() {
+    m_clipboard.setText(ServiceLocator::get<RawTextController>().rawText());
+    m_snackBar.showPlainSnackBar(QStringLiteral("Copied to clipboard"));
+}
+
+bool ProgressPageModel::exportText(const QString& typedName) {
+    const QString text = ServiceLocator::get<RawTextController>().rawText();
+    const bool saved = FileMethods::saveTextFile(text, typedName);
+    const QString path = FileMethods::getTextFilePath(typedName).value_or(QString());
+    if (saved)
+        m_snackBar.showSnackBar(QStringLiteral("File is saved as ") + path);
+    else if (path.isEmpty())
+        m_snackBar.showSnackBar(QStringLiteral("Unable to save the text: there is no folder to "
+                                               "save into"));
+    else
+        m_snackBar.showSnackBar(QStringLiteral("Unable to save the text as ") + path);
+    return saved;
+}
+
+void ProgressPageModel::leave() {
+    m_progress.setTotalTimeElapsed(0);
+    m_progress.setIsFinished(false);
+    m_navigator.clearAndOpenHome();
+}
+
+} // namespace dravnel

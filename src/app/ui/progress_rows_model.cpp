@@ -1,0 +1,86 @@
+#include "ui/progress_rows_model.h"
+
+#include "controllers/percentage_controller.h"
+#include "methods/progress_texts.h"
+#include "ui/file_icon_roles.h"
+
+namespace dravnel {
+
+ProgressRowsModel::ProgressRowsModel(FileProgressModel& files, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_files(&files) {
+    connect(&files, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& top, const QModelIndex& bottom) {
+                const int first = top.row();
+                const int last = std::min(bottom.row(), rowCount() - 1);
+                if (first <= last)
+                    Q_EMIT dataChanged(index(first), index(last));
+            });
+    connect(&files, &QAbstractItemModel::modelReset, this, [this] {
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+    });
+}
+
+int ProgressRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_names.size());
+}
+
+QVariant ProgressRowsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int row = index.row();
+    const QString& name = m_names.at(row);
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return name;
+    case IconKindRole:
+        return fileIconPart(name, FileIconPart::Kind);
+    case IconSourceRole:
+        return fileIconPart(name, FileIconPart::Source);
+    case IconTintRole:
+        return fileIconPart(name, FileIconPart::Tint);
+    default:
+        break;
+    }
+    // A name beyond the per-file state (the sender listed more files than it announced) shows
+    // as waiting.
+    const FileProgress state =
+        m_files && m_files->isValidRow(row) ? m_files->at(row) : FileProgress{};
+    switch (role) {
+    case PercentageRole:
+        return state.percentage;
+    case FileStatusRole:
+        return state.fileStatus;
+    case StatusTextRole:
+        return methods::getStatusWidget(state.fileStatus, state.percentage);
+    case IsCancelledRole:
+        return state.isCancelled;
+    case IsReceivedRole:
+        return state.isReceived;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ProgressRowsModel::roleNames() const {
+    return {{NameRole, "name"},
+            {IconKindRole, "iconKind"},
+            {IconSourceRole, "iconSource"},
+            {IconTintRole, "iconTint"},
+            {PercentageRole, "percentage"},
+            {FileStatusRole, "fileStatus"},
+            {StatusTextRole, "statusText"},
+            {IsCancelledRole, "isCancelled"},
+            {IsReceivedRole, "isReceived"}};
+}
+
+void ProgressRowsModel::setNames(const QStringList& names) {
+    beginResetModel();
+    m_names = names;
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+} // namespace dravnel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+
+namespace dravnel {
+
+class FileProgressModel;
+
+// The rows of the Progress page: one per file name of the transfer, each joined with that
+// file's shared state (percentage, status, flags, where it was saved). A change of one file's
+// state redraws only its row.
+class ProgressRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        IconKindRole,   // "svg" or "material"
+        IconSourceRole, // asset path or Material icon name
+        IconTintRole,   // "#RRGGBB" or ""
+        PercentageRole,
+        FileStatusRole,
+        // "Waiting", "Cancelled", "Completed", or the percentage while downloading ("42.0").
+        StatusTextRole,
+        IsCancelledRole,
+        IsReceivedRole,
+    };
+
+    explicit ProgressRowsModel(FileProgressModel& files, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setNames(const QStringList& names);
+    QString name(int row) const { return m_names.value(row); }
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QPointer<FileProgressModel> m_files;
+    QStringList m_names;
+};
+
+} // namespace dravnel

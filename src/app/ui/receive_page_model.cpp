@@ -1,0 +1,124 @@
+#include "ui/receive_page_model.h"
+
+#include "app_services.h"
+#include "methods/error_string.h"
+#include "services/file_services.h"
+#include "ui/receiver_actions.h"
+#include "ui/sender_avatars.h"
+
+#include <QDebug>
+#include <QQmlEngine>
+
+namespace dravnel {
+
+ReceivePageModel::ReceivePageModel(QObject* parent)
+    : ReceivePageModel(AppServices::current().snackBar, parent) {}
+
+ReceivePageModel::ReceivePageModel(SnackBarQueue& snackBar, QObject* parent)
+    : QObject(parent)
+    , m_snackBar(snackBar) {
+    m_senders.setParent(this);
+    m_resizeSettle.setSingleShot(true);
+    m_resizeSettle.setInterval(kResizeSettleMs);
+    connect(&m_resizeSettle, &QTimer::timeout, this, [this] { startScan(); });
+}
+
+ReceivePageModel::~ReceivePageModel() {
+    delete m_scan.data(); // an unfinished scan ends with the page
+}
+
+void ReceivePageModel::componentComplete() {
+    if (QQmlEngine* engine = qmlEngine(this)) {
+        if (!engine->imageProvider(QLatin1String(SenderAvatars::kProviderId)))
+            engine->addImageProvider(QLatin1String(SenderAvatars::kProviderId),
+                                     new SenderAvatarProvider);
+    }
+}
+
+QString ReceivePageModel::view() const {
+    if (m_scanning)
+        return QStringLiteral("scanning");
+    if (m_senders.rowCount() == 0)
+        return QStringLiteral("empty");
+    return m_waiting ? QStringLiteral("waiting") : QStringLiteral("list");
+}
+
+void ReceivePageModel::rescan(bool keepWaiting) {
+    m_resizeSettle.stop();
+    updateView(true, keepWaiting && m_waiting);
+    startScan();
+}
+
+void ReceivePageModel::windowResized() {
+    delete m_scan.data();
+    updateView(true, false);
+    m_resizeSettle.start();
+}
+
+void ReceivePageModel::startScan() {
+    delete m_scan.data();
+    const std::optional<QString> folder = FileMethods::getSaveDirectory();
+    const QString text =
+        QStringLiteral("(Files will be saved at Directory: '%1')").arg(folder.value_or(QString()));
+    if (text != m_saveFolderText) {
+        m_saveFolderText = text;
+        Q_EMIT saveFolderChanged();
+    }
+    m_scan = ReceiverActions::current().scan(
+        [self = QPointer<ReceivePageModel>(this)](const QList<SenderModel>& senders) {
+            if (self)
+                self->scanFinished(senders);
+        },
+        this);
+}
+
+void ReceivePageModel::scanFinished(const QList<SenderModel>& senders) {
+    m_scan = nullptr;
+    m_senders.setSenders(senders);
+    updateView(false, m_waiting);
+}
+
+void ReceivePageModel::requestAccess(int row) {
+    if (row < 0 || row >= m_senders.rowCount() || view() != QLatin1String("list"))
+        return;
+    const SenderModel sender = m_senders.senders().at(row);
+    setWaiting(true);
+    ReceiverActions::current().isRequestAccepted(
+        sender, [self = QPointer<ReceivePageModel>(this),
+                 sender](const ReceiverActions::AccessResult& result) {
+            // The page was left meanwhile: the answer goes nowhere.
+            if (!self)
+                return;
+            if (const auto* answer = std::get_if<AccessAnswer>(&result)) {
+                if (answer->accepted) {
+                    Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer->code,
+                                               answer->type);
+                    return;
+                }
+                self->setWaiting(false);
+                self->m_snackBar.showPlainSnackBar(QStringLiteral("Access denied by the sender"));
+                return;
+            }
+            // No answer at all (the sender is gone): waiting any longer would be in vain.
+            qDebug().noquote() << "The access request failed:" << std::get<QString>(result);
+            self->setWaiting(false);
+            self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
+        });
+}
+
+void ReceivePageModel::setWaiting(bool waiting) {
+    updateView(m_scanning, waiting);
+}
+
+void ReceivePageModel::updateView(bool scanning, bool waiting) {
+    const QString before = view();
+    m_scanning = scanning;
+    m_waiting = waiting;
+    const QString after = view();
+    if (after == QLatin1String("empty") && before != after)
+        m_errorString = methods::getErrorString();
+    if (before != after)
+        Q_EMIT viewChanged();
+}
+
+} // namespace dravnel

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ui/sender_list_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+namespace dravnel {
+
+class SnackBarQueue;
+
+// What the Receive page does: scan for senders, list them, ask the chosen one for access and
+// wait for the answer. `view` is what the page shows: "scanning", "empty" (nothing found),
+// "waiting" (for the sender's approval) or "list".
+class ReceivePageModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString view READ view NOTIFY viewChanged)
+    Q_PROPERTY(dravnel::SenderListModel* senders READ senders CONSTANT)
+    // "(Files will be saved at Directory: '<save folder>')", fetched at every scan.
+    Q_PROPERTY(QString saveFolderText READ saveFolderText NOTIFY saveFolderChanged)
+    // One of methods::errorStrings(), drawn anew whenever the empty view is shown.
+    Q_PROPERTY(QString errorString READ errorString NOTIFY viewChanged)
+public:
+    // A redraw that follows a window resize waits this long for the size to settle, so that
+    // dragging a window edge does not start a scan per frame.
+    static constexpr int kResizeSettleMs = 250;
+
+    // Reaches the snack bar of the running program.
+    explicit ReceivePageModel(QObject* parent = nullptr);
+    ReceivePageModel(SnackBarQueue& snackBar, QObject* parent = nullptr);
+    ~ReceivePageModel() override;
+
+    QString view() const;
+    SenderListModel* senders() { return &m_senders; }
+    QString saveFolderText() const { return m_saveFolderText; }
+    QString errorString() const { return m_errorString; }
+
+    // A full redraw: back to scanning, a new scan, the waiting view forgotten unless
+    // `keepWaiting` (a change of theme keeps it).
+    Q_INVOKABLE void rescan(bool keepWaiting = false);
+    // The window's size changed: a full redraw once the size has settled.
+    Q_INVOKABLE void windowResized();
+    // Asks the sender of card `row` for access and waits for its user's decision.
+    Q_INVOKABLE void requestAccess(int row);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void viewChanged();
+    void saveFolderChanged();
+    // The sender approved: the Progress page should open with these. Never emitted once the
+    // page (and with it this object) is gone.
+    void accessGranted(const QVariant& sender, qint64 code, const QString& type);
+
+private:
+    void startScan();
+    void scanFinished(const QList<SenderModel>& senders);
+    void setWaiting(bool waiting);
+    void updateView(bool scanning, bool waiting);
+
+    SnackBarQueue& m_snackBar;
+    SenderListModel m_senders;
+    QPointer<QObject> m_scan;
+    QTimer m_resizeSettle;
+    bool m_scanning = true;
+    bool m_waiting = false;
+    QString m_saveFolderText;
+    QString m_errorString;
+};
+
+} // namespace dravnel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace dravnel {
+
+// What the Share page shows of the running share, taken once when the page opens (the sender's
+// details do not change while it is shown), and its way to stop the share.
+class SharePageModel : public QObject {
+    Q_OBJECT
+    // "http://<address>:4040/dravnel-server", shown as the QR code.
+    Q_PROPERTY(QString skarvelURL READ skarvelURL CONSTANT)
+    Q_PROPERTY(QString ip READ ip CONSTANT)
+    Q_PROPERTY(QString os READ os CONSTANT)
+    Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(bool hasMultipleFiles READ hasMultipleFiles CONSTANT)
+public:
+    explicit SharePageModel(QObject* parent = nullptr);
+
+    QString skarvelURL() const { return m_skarvelURL; }
+    QString ip() const { return m_ip; }
+    QString os() const { return m_os; }
+    QString version() const { return m_version; }
+    bool hasMultipleFiles() const { return m_hasMultipleFiles; }
+
+    // Stops the server; downloads under way run to their end.
+    Q_INVOKABLE void closeServer();
+
+private:
+    QString m_skarvelURL;
+    QString m_ip;
+    QString m_os;
+    QString m_version;
+    bool m_hasMultipleFiles = false;
+};
+
+} // namespace dravnel

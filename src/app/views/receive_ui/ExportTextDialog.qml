@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Dravnel
+
+// Asks for the name to export the received text under; "Save" accepts with `fileName`.
+AppDialog {
+    id: dialog
+    objectName: "exportDialog"
+    property alias fileName: field.text
+
+    title: "Enter file name to save"
+    width: Math.min(parent ? parent.width - 48 : 420, 420)
+
+    onOpened: field.forceActiveFocus()
+
+    TextField {
+        id: field
+        objectName: "exportNameField"
+        width: dialog.availableWidth
+        placeholderText: "notes"
+        background: null
+        selectByMouse: true
+        onAccepted: dialog.accept()
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "exportCancelButton"
+            text: "Cancel"
+            flat: true
+            font.capitalization: Font.MixedCase
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        Button {
+            objectName: "exportSaveButton"
+            text: "Save"
+            flat: true
+            font.capitalization: Font.MixedCase
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
+    }
+}

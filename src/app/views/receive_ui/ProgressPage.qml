@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls
+import Dravnel
+
+// The receiver's screen for one transfer, opened once the sender approved: every file with its
+// progress under a summary panel, or the received text with copy and export. Leaving asks first
+// and goes home; downloads still running go on.
+Page {
+    id: page
+    objectName: "progressPage"
+    property var senderModel
+    property var code: 0
+    property string type: "file"
+
+    readonly property bool wide: width > 720
+    // The width measure rows and panel are sized from.
+    readonly property real pageWidth: wide ? width / 1.8 : width / 1.4
+    readonly property alias model: progressModel
+    readonly property alias alertDialog: alert
+    readonly property alias willPopDialog: leaveDialog
+    readonly property alias exportDialog: exportDialog
+    readonly property string pageTitle: progressModel.isRawText
+        ? (RawTextController.rawText === "" ? "Receiving" : "Received")
+        : (PercentageController.isFinished ? "Received" : " Receiving")
+
+    // Any request to close the page other than the title bar's back button asks here first.
+    function willPop() { leaveDialog.open() }
+
+    ProgressPageModel {
+        id: progressModel
+        senderModel: page.senderModel
+        code: page.code
+        type: page.type
+    }
+    Component.onCompleted: progressModel.start()
+
+    background: Rectangle {
+        color: Colors.pageBackground
+        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
+    }
+    header: TopBar {
+        title: page.pageTitle
+        leading: "ask"
+        onLeadingClicked: alert.open()
+    }
+
+    // Files.
+    BusyIndicator {
+        objectName: "namesBusy"
+        anchors.centerIn: parent
+        visible: !progressModel.isRawText && progressModel.namesState === "loading"
+        running: visible
+    }
+    RaisedCard {
+        objectName: "namesFailed"
+        anchors.centerIn: parent
+        visible: !progressModel.isRawText && progressModel.namesState === "failed"
+        radius: 20
+        padding: 24
+        Label {
+            text: "Something went wrong"
+            font.pixelSize: 18
+            color: Colors.text
+        }
+    }
+    ListView {
+        id: fileList
+        objectName: "fileList"
+        anchors.fill: parent
+        visible: !progressModel.isRawText && progressModel.namesState === "ready"
+        clip: true
+        spacing: 12
+        topMargin: 16
+        bottomMargin: 24
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        model: progressModel.rows
+
+        header: Item {
+            width: fileList.width
+            height: dashboard.height + 16
+            Dashboard {
+                id: dashboard
+                objectName: "dashboard"
+                anchors.horizontalCenter: parent.horizontalCenter
+                pageWidth: page.pageWidth
+                timeTaken: progressModel.timeTaken
+            }
+        }
+        delegate: Item {
+            id: slot
+            required property int index
+            required property var model
+            width: fileList.width
+            height: fileRow.height
+
+            FileProgressRow {
+                id: fileRow
+                objectName: "fileRow" + slot.index
+                anchors.horizontalCenter: parent.horizontalCenter
+                index: slot.index
+                name: slot.model.name
+                iconKind: slot.model.iconKind
+                iconSource: slot.model.iconSource
+                iconTint: slot.model.iconTint
+                percentage: slot.model.percentage
+                fileStatus: slot.model.fileStatus
+                statusText: slot.model.statusText
+                isCancelled: slot.model.isCancelled
+                isReceived: slot.model.isReceived
+                pageWidth: page.pageWidth
+                wide: page.wide
+                estimatedTime: PercentageController.estimatedTime
+                onCancelRequested: progressModel.cancel(slot.index)
+                onRestartRequested: progressModel.restart(slot.index)
+                onOpenRequested: progressModel.openFile(slot.index)
+            }
+        }
+    }
+
+    // A text.
+    TextReceivedView {
+        objectName: "textView"
+        visible: progressModel.isRawText
+        anchors.centerIn: parent
+        pageWidth: page.pageWidth
+        windowWidth: page.width
+        windowHeight: page.height + (page.header ? page.header.height : 0)
+        text: RawTextController.rawText
+        onCopyRequested: progressModel.copyText()
+    }
+    ExtendedFloatingButton {
+        objectName: "exportButton"
+        visible: progressModel.isRawText && RawTextController.rawText !== ""
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        materialIcon: "download"
+        text: "Export"
+        onClicked: exportDialog.open()
+    }
+
+    // Keeps what was typed between openings, for the life of the page.
+    ExportTextDialog {
+        id: exportDialog
+        onAccepted: progressModel.exportText(fileName)
+    }
+
+    ChoiceDialog {
+        id: alert
+        objectName: "progressAlertDialog"
+        title: "Alert"
+        text: "Make sure that transfer is completed !"
+        rejectText: "Stay"
+        acceptText: "Go back"
+        onAccepted: progressModel.leave()
+    }
+    ChoiceDialog {
+        id: leaveDialog
+        objectName: "progressWillPopDialog"
+        title: "Alert"
+        text: "Make sure that download is completed !"
+        rejectText: "Stay"
+        acceptText: "Go back"
+        onAccepted: progressModel.leave()
+    }
+}

@@ -1,0 +1,221 @@
+#include "transfer_support.h"
+
+#include "app_services.h"
+#include "methods/network.h"
+#include "services/file_services.h"
+#include "services/skarvel_sender.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTimer>
+#include <nlohmann/json.hpp>
+
+namespace dravnel::test {
+
+QObject* ScriptedReceiver::scan(std::function<void(QList<SenderModel>)> done, QObject* parent) {
+    ++scans;
+    // Answers a moment later, as a scan would; deleting the timer aborts it.
+    auto* timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, found = senders, done] {
+        timer->deleteLater();
+        done(found);
+    });
+    timer->start();
+    return timer;
+}
+
+void ScriptedReceiver::isRequestAccepted(const SenderModel&,
+                                         std::function<void(AccessResult)> done) {
+    accessRequests.push_back(std::move(done));
+}
+
+void ScriptedReceiver::receive(const SenderModel&, qint64 code, const QString& type) {
+    calls << QStringLiteral("receive %1 %2").arg(code).arg(type);
+}
+
+void ScriptedReceiver::getFile(const QString& name, int index, const SenderModel&) {
+    calls << QStringLiteral("getFile %1 %2").arg(name).arg(index);
+}
+
+void ScriptedReceiver::getFileNames(const SenderModel&,
+                                    std::function<void(std::optional<QStringList>)> done) {
+    QTimer::singleShot(0, [names = fileNames, done] { done(names); });
+}
+
+TransferSupport::TransferSupport(QObject* parent)
+    : QObject(parent) {}
+
+TransferSupport::~TransferSupport() {
+    stopSharing();
+    ReceiverActions::install(nullptr);
+}
+
+QString TransferSupport::writeFile(const QString& name, const QString& text) {
+    const QString path = QDir(m_files.path()).filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString TransferSupport::readFile(const QString& path) const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool TransferSupport::fileExists(const QString& path) const {
+    return QFileInfo(path).isFile();
+}
+
+void TransferSupport::shareOnLoopback() {
+    methods::setTestAddresses(QStringList{QStringLiteral("127.0.0.1")});
+    methods::setTestPort(0);
+}
+
+void TransferSupport::stopSharing() {
+    // Not resetForTesting(): that would also unhook the program's navigation and prompts.
+    if (SkarvelSender::isServing())
+        SkarvelSender::closeServer();
+    methods::setTestAddresses(std::nullopt);
+    methods::setTestPort(std::nullopt);
+}
+
+bool TransferSupport::isServing() const {
+    return SkarvelSender::isServing();
+}
+
+int TransferSupport::askApproval(const QString& receiverName, const QString& receiverOs) {
+    return AppServices::current().ui.askApproval(
+        receiverName, receiverOs, [this, receiverName](bool accepted) {
+            m_answers << receiverName +
+                             (accepted ? QStringLiteral(":true") : QStringLiteral(":false"));
+        });
+}
+
+} // namespace dravnel::test
+
+namespace dravnel::test {
+
+void TransferSupport::scriptReceiver() {
+    m_receiver = ScriptedReceiver();
+    ReceiverActions::install(&m_receiver);
+}
+
+void TransferSupport::stopScriptingReceiver() {
+    ReceiverActions::install(nullptr);
+    m_receiver = ScriptedReceiver();
+}
+
+std::optional<SenderModel> TransferSupport::senderOf(const QVariant& information) {
+    const QByteArray json = QJsonDocument::fromVariant(information).toJson();
+    auto sender = SenderModel::fromJson(nlohmann::ordered_json::parse(json.toStdString()));
+    if (!sender)
+        qWarning("not a valid sender: %s", json.constData());
+    return sender;
+}
+
+void TransferSupport::setSenders(const QVariantList& informations) {
+    m_receiver.senders.clear();
+    for (const QVariant& information : informations) {
+        if (const auto sender = senderOf(information))
+            m_receiver.senders << *sender;
+    }
+}
+
+QVariant TransferSupport::makeSender(const QVariantMap& information) const {
+    const auto sender = senderOf(information);
+    return sender ? QVariant::fromValue(*sender) : QVariant();
+}
+
+QVariantList TransferSupport::assetBytes(const QString& path) const {
+    QFile file(QStringLiteral(":/") + path);
+    QVariantList bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const char byte : file.readAll())
+            bytes << int(quint8(byte));
+    }
+    return bytes;
+}
+
+QString TransferSupport::textFilePath(const QString& typedName) const {
+    return FileMethods::getTextFilePath(typedName).value_or(QString());
+}
+
+void TransferSupport::answerAccess(bool accepted, int code, const QString& type) {
+    if (m_receiver.accessRequests.empty())
+        return;
+    auto done = std::move(m_receiver.accessRequests.front());
+    m_receiver.accessRequests.pop_front();
+    AccessAnswer answer;
+    answer.accepted = accepted;
+    answer.code = code;
+    if (!type.isEmpty())
+        answer.type = type;
+    done(answer);
+}
+
+void TransferSupport::failAccess(const QString& reason) {
+    if (m_receiver.accessRequests.empty())
+        return;
+    auto done = std::move(m_receiver.accessRequests.front());
+    m_receiver.accessRequests.pop_front();
+    done(reason);
+}
+
+void TransferSupport::setFileNames(const QVariant& names) {
+    if (names.isNull() || !names.isValid())
+        m_receiver.fileNames.reset();
+    else
+        m_receiver.fileNames = names.toStringList();
+}
+
+void TransferSupport::setFileState(int index, const QString& status, double percentage,
+                                   bool cancelled, bool received) {
+    FileProgressModel& files = *AppServices::current().percentage().files();
+    files.setFileStatus(index, status);
+    files.setPercentage(index, percentage);
+    files.setCancelled(index, cancelled);
+    files.setReceived(index, received);
+}
+
+void TransferSupport::setSavedPath(int index, const QString& path) {
+    AppServices::current().percentage().files()->setSavedPath(index, path);
+}
+
+void TransferSupport::setEstimatedTime(const QString& text) {
+    AppServices::current().percentage().setEstimatedTime(text);
+}
+
+void TransferSupport::setSpeeds(double speed, double minSpeed, double maxSpeed) {
+    PercentageController& progress = AppServices::current().percentage();
+    progress.setSpeed(speed);
+    progress.setMinSpeed(minSpeed);
+    progress.setMaxSpeed(maxSpeed);
+}
+
+void TransferSupport::setFinished(bool finished, int totalSeconds) {
+    PercentageController& progress = AppServices::current().percentage();
+    progress.setIsFinished(finished);
+    progress.setTotalTimeElapsed(totalSeconds);
+}
+
+void TransferSupport::setRawText(const QString& text) {
+    AppServices::current().rawText().setRawText(text);
+}
+
+void TransferSupport::startAttempt(int index) {
+    AppServices::current().percentage().newCancelToken(index);
+}
+
+bool TransferSupport::attemptCancelled(int index) const {
+    const CancelTokenPtr token = AppServices::current().percentage().cancelToken(index);
+    return token && token->isCancelled();
+}
+
+} // namespace dravnel::test

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ui/receiver_actions.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <deque>
+#include <memory>
+
+namespace dravnel::test {
+
+// The receiving side as the tests script it: scans find the senders set, access requests wait
+// for the test's answer, file names come from the test, and transfers only record that they
+// were started (the test then writes the shared state itself).
+class ScriptedReceiver : public ReceiverActions {
+public:
+    QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override;
+    void isRequestAccepted(const SenderModel& sender,
+                           std::function<void(AccessResult)> done) override;
+    void receive(const SenderModel& sender, qint64 code, const QString& type) override;
+    void getFile(const QString& name, int index, const SenderModel& sender) override;
+    void getFileNames(const SenderModel& sender,
+                      std::function<void(std::optional<QStringList>)> done) override;
+
+    QList<SenderModel> senders;
+    int scans = 0;
+    std::deque<std::function<void(AccessResult)>> accessRequests;
+    std::optional<QStringList> fileNames;
+    QStringList calls;
+};
+
+// What the transfer screens' test cases script: files to share, a sender on loopback, approval
+// requests as the sender service makes them, the receiving side, the shared transfer state, and
+// a look at what the views wrote.
+class TransferSupport : public QObject {
+    Q_OBJECT
+public:
+    explicit TransferSupport(QObject* parent = nullptr);
+    ~TransferSupport() override;
+
+    // A file of `text` under a temporary folder; its full path.
+    Q_INVOKABLE QString writeFile(const QString& name, const QString& text = QStringLiteral("x"));
+    Q_INVOKABLE QString readFile(const QString& path) const;
+    Q_INVOKABLE bool fileExists(const QString& path) const;
+
+    // Shares from now on go to 127.0.0.1 on a free port instead of a network address.
+    Q_INVOKABLE void shareOnLoopback();
+    // Stops a running share and sends shares to network addresses again.
+    Q_INVOKABLE void stopSharing();
+    Q_INVOKABLE bool isServing() const;
+
+    // Asks the user to approve a receiver the way the sender service does; the answer is
+    // recorded as "name:true" or "name:false" in answers(). Returns the prompt's id.
+    Q_INVOKABLE int askApproval(const QString& receiverName, const QString& receiverOs);
+    Q_INVOKABLE QStringList answers() const { return m_answers; }
+    Q_INVOKABLE void forgetAnswers() { m_answers.clear(); }
+
+    // --- the receiving side ---
+    // From now on the Receive and Progress pages talk to the script instead of the network.
+    Q_INVOKABLE void scriptReceiver();
+    Q_INVOKABLE void stopScriptingReceiver();
+    // What the next scans find: server information objects ("ip", "port", "host", "os",
+    // "files-count", "type", "avatar" as a list of bytes).
+    Q_INVOKABLE void setSenders(const QVariantList& informations);
+    Q_INVOKABLE int scans() const { return m_receiver.scans; }
+    Q_INVOKABLE int pendingAccessRequests() const { return int(m_receiver.accessRequests.size()); }
+    // Answers the oldest access request.
+    Q_INVOKABLE void answerAccess(bool accepted, int code = -1, const QString& type = {});
+    Q_INVOKABLE void failAccess(const QString& reason);
+    // The names the sender gives its files; a null list makes the request fail.
+    Q_INVOKABLE void setFileNames(const QVariant& names);
+    // A SenderModel of the given server information, to hand to a Progress page.
+    Q_INVOKABLE QVariant makeSender(const QVariantMap& information) const;
+    // The bytes of a built-in asset as a list of numbers, as server information carries them.
+    Q_INVOKABLE QVariantList assetBytes(const QString& path) const;
+    // Where an exported text of `typedName` goes.
+    Q_INVOKABLE QString textFilePath(const QString& typedName) const;
+    // "receive <code> <type>" and "getFile <name> <index>", in call order.
+    Q_INVOKABLE QStringList receiverCalls() const { return m_receiver.calls; }
+
+    // --- the shared transfer state, as the receiver service writes it ---
+    Q_INVOKABLE void setFileState(int index, const QString& status, double percentage,
+                                  bool cancelled, bool received);
+    Q_INVOKABLE void setSavedPath(int index, const QString& path);
+    Q_INVOKABLE void setEstimatedTime(const QString& text);
+    Q_INVOKABLE void setSpeeds(double speed, double minSpeed, double maxSpeed);
+    Q_INVOKABLE void setFinished(bool finished, int totalSeconds);
+    Q_INVOKABLE void setRawText(const QString& text);
+    // Makes a cancel handle for file `index`, as a download attempt does; cancelled() tells
+    // whether someone cancelled it since.
+    Q_INVOKABLE void startAttempt(int index);
+    Q_INVOKABLE bool attemptCancelled(int index) const;
+
+private:
+    static std::optional<SenderModel> senderOf(const QVariant& information);
+
+    QTemporaryDir m_files;
+    ScriptedReceiver m_receiver;
+    QStringList m_answers;
+};
+
+} // namespace dravnel::test

@@ -1,0 +1,236 @@
+import QtQuick
+import QtTest
+import Dravnel
+import DravnelTest
+
+Item {
+    id: window
+    width: 1100
+    height: 720
+
+    Component {
+        id: appComponent
+        AppUnderTest {}
+    }
+
+    TestCase {
+        name: "Progress"
+        when: windowShown
+
+        function init() {
+            ThemeController.setDark()
+            SnackBar.dismiss()
+            TransferSupport.scriptReceiver()
+            TransferSupport.setRawText("")
+            TransferSupport.setFinished(false, 0)
+            TransferSupport.setSpeeds(0, 0, 0)
+            TestSupport.forgetOpenedUrls()
+        }
+
+        function cleanup() {
+            TransferSupport.stopScriptingReceiver()
+        }
+
+        // The Progress page for a sender of `names` (files) or of a text.
+        function openProgress(names, type) {
+            AppData.setBoolPreference("isIntroRead", true)
+            const app = createTemporaryObject(appComponent, window)
+            tryCompare(app, "pageName", "appShell", 5000)
+            tryCompare(app.navigator, "busy", false)
+            TransferSupport.setFileNames(names)
+            const sender = TransferSupport.makeSender({
+                ip: "192.168.1.7", port: 4040, host: "Ann", os: "linux", version: "6.1",
+                "files-count": names ? names.length : 0, type: type || "file" })
+            Navigator.pushPage(Navigator.moduleUrl("views/receive_ui/ProgressPage.qml"),
+                               { senderModel: sender, code: 1234567, type: type || "file" })
+            tryCompare(app, "pageName", "progressPage")
+            tryCompare(app.navigator, "busy", false)
+            return app
+        }
+
+        function row(page, index) {
+            return findChild(page, "fileRow" + index)
+        }
+
+        function test_a_row_from_waiting_to_completed() {
+            const page = openProgress(["a.txt", "b.pdf"]).page
+            compare(TransferSupport.receiverCalls(), ["receive 1234567 file"])
+            compare(PercentageController.files.count, 2)
+            tryVerify(() => row(page, 1) !== null)
+            const first = row(page, 0)
+            compare(findChild(first, "fileName").text, "a.txt")
+            compare(findChild(first, "statusText").text, "Waiting")
+            verify(!findChild(first, "estimate").visible)
+            verify(findChild(first, "cancelButton").visible)
+            compare(findChild(first, "progressLine").length, 0)
+            compare(page.pageTitle, " Receiving")
+
+            TransferSupport.setEstimatedTime("About 5 seconds left")
+            TransferSupport.setFileState(0, "downloading", 42, false, false)
+            compare(findChild(first, "statusText").text, "42.0")
+            const estimate = findChild(first, "estimate")
+            verify(estimate.visible)
+            compare(estimate.text, "About 5 seconds left")
+            compare(findChild(first, "progressLine").length, (page.pageWidth - 80) * 0.42)
+            // The other row is not redrawn with the estimate.
+            verify(!findChild(row(page, 1), "estimate").visible)
+
+            TransferSupport.setFileState(0, "downloaded", 100, false, true)
+            compare(findChild(first, "statusText").text, "Completed")
+            verify(!estimate.visible)
+            verify(findChild(first, "doneMark").visible)
+            verify(!findChild(first, "cancelButton").visible)
+
+            TransferSupport.setFinished(true, 60)
+            compare(page.pageTitle, "Received")
+        }
+
+        function test_cancel_then_restart() {
+            const page = openProgress(["a.txt", "b.pdf"]).page
+            tryVerify(() => row(page, 1) !== null)
+            const second = row(page, 1)
+            TransferSupport.startAttempt(1)
+            TransferSupport.setFileState(1, "downloading", 10, false, false)
+            mouseClick(findChild(second, "cancelButton"))
+            verify(TransferSupport.attemptCancelled(1))
+            // The download ends as cancelled.
+            TransferSupport.setFileState(1, "cancelled", 10, true, false)
+            compare(findChild(second, "statusText").text, "Cancelled")
+            const restart = findChild(second, "restartButton")
+            verify(restart.visible)
+            compare(restart.text, "Restart")
+
+            mouseClick(restart)
+            compare(TransferSupport.receiverCalls(), ["receive 1234567 file", "getFile b.pdf 1"])
+            verify(!PercentageController.files.data(PercentageController.files.index(1, 0),
+                                                     Qt.UserRole + 2))
+            verify(findChild(second, "cancelButton").visible)
+        }
+
+        function test_dashboard_speeds_then_time_taken() {
+            const page = openProgress(["a.txt"]).page
+            tryVerify(() => findChild(page, "dashboard") !== null)
+            const dashboard = findChild(page, "dashboard")
+            compare(dashboard.speedText, "0.00 mbps")
+            compare(findChild(dashboard, "minSpeed").text, "Min 0.00 mbps")
+            compare(findChild(dashboard, "maxSpeed").text, "Max 0.00  mbps")
+            compare(dashboard.width, page.pageWidth + 60)
+            compare(dashboard.height, 180)
+
+            TransferSupport.setSpeeds(96.5, 12, 120.25)
+            compare(dashboard.speedText, "96.50 mbps")
+            compare(findChild(dashboard, "maxSpeed").text, "Max 120.25  mbps")
+
+            TransferSupport.setFinished(true, 60)
+            verify(findChild(dashboard, "finishedView").visible)
+            verify(!findChild(dashboard, "speedView").visible)
+            compare(findChild(dashboard, "timeTaken").text, "Time taken, 1 min, 0 s")
+        }
+
+        function test_names_that_cannot_be_fetched() {
+            const page = openProgress(null).page
+            tryVerify(() => findChild(page, "namesFailed").visible)
+            verify(!findChild(page, "fileList").visible)
+        }
+
+        function test_a_row_opens_the_file_actually_written() {
+            const page = openProgress(["a.txt", "b.pdf"]).page
+            tryVerify(() => row(page, 1) !== null)
+            const path = TransferSupport.writeFile("received/a (1).txt", "hello")
+            TransferSupport.setSavedPath(0, path)
+            mouseClick(findChild(row(page, 0), "fileName"))
+            compare(TestSupport.openedUrls().length, 1)
+            verify(TestSupport.openedUrls()[0].endsWith("/received/a%20(1).txt"))
+
+            // Nothing was written for the second file yet.
+            mouseClick(findChild(row(page, 1), "fileName"))
+            compare(TestSupport.openedUrls().length, 1)
+            compare(SnackBar.text, "Unable to open the file")
+            verify(!SnackBar.floating)
+        }
+
+        function test_text_copy_and_export() {
+            const page = openProgress(null, "raw_text").page
+            compare(TransferSupport.receiverCalls(), ["receive 1234567 raw_text"])
+            compare(page.pageTitle, "Receiving")
+            verify(findChild(page, "textBusy").visible)
+            verify(!findChild(page, "exportButton").visible)
+
+            TransferSupport.setRawText("Buy milk")
+            compare(page.pageTitle, "Received")
+            compare(findChild(page, "receivedText").text, "Buy milk")
+            mouseClick(findChild(page, "copyButton"))
+            compare(Clipboard.text(), "Buy milk")
+            compare(SnackBar.text, "Copied to clipboard")
+            SnackBar.dismiss()
+
+            mouseClick(findChild(page, "exportButton"))
+            const dialog = page.exportDialog
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Enter file name to save")
+            dialog.fileName = "notes.md"
+            mouseClick(findChild(dialog, "exportSaveButton"))
+            tryCompare(dialog, "visible", false)
+            const path = TransferSupport.textFilePath("notes.md")
+            verify(path.endsWith("/Dravnel/notes.txt"), path)
+            compare(TransferSupport.readFile(path), "Buy milk")
+            tryCompare(SnackBar, "text", "File is saved as " + path)
+
+            // The typed name stays for the next export.
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog, "exportNameField").text, "notes.md")
+            dialog.close()
+        }
+
+        function test_export_that_cannot_be_written_says_so() {
+            const blocker = TransferSupport.writeFile("not-a-folder", "x")
+            TestSupport.setStoreText("directoryPath", blocker)
+            const page = openProgress(null, "raw_text").page
+            TransferSupport.setRawText("Buy milk")
+            mouseClick(findChild(page, "exportButton"))
+            tryCompare(page.exportDialog, "opened", true)
+            page.exportDialog.fileName = "notes"
+            mouseClick(findChild(page.exportDialog, "exportSaveButton"))
+            tryVerify(() => SnackBar.text.startsWith("Unable to save the text"))
+            TestSupport.removeStoreKey("directoryPath")
+        }
+
+        function test_leaving_asks_and_goes_home_without_stopping_downloads() {
+            const app = openProgress(["a.txt"])
+            const page = app.page
+            tryVerify(() => row(page, 0) !== null)
+            TransferSupport.startAttempt(0)
+            TransferSupport.setFinished(true, 75)
+
+            mouseClick(findChild(page, "backButton"))
+            tryCompare(page.alertDialog, "opened", true)
+            compare(page.alertDialog.title, "Alert")
+            compare(findChild(page.alertDialog, "dialogText").text,
+                    "Make sure that transfer is completed !")
+            compare(findChild(page.alertDialog, "rejectButton").text, "Stay")
+            compare(findChild(page.alertDialog, "acceptButton").text, "Go back")
+            mouseClick(findChild(page.alertDialog, "rejectButton"))
+            tryCompare(page.alertDialog, "visible", false)
+            compare(app.page, page)
+
+            Navigator.pop()
+            tryCompare(page.willPopDialog, "opened", true)
+            compare(findChild(page.willPopDialog, "dialogText").text,
+                    "Make sure that download is completed !")
+            mouseClick(window, 5, 5) // beside: stay
+            tryCompare(page.willPopDialog, "visible", false)
+            compare(app.page, page)
+            compare(PercentageController.isFinished, true)
+
+            Navigator.pop()
+            tryCompare(page.willPopDialog, "opened", true)
+            mouseClick(findChild(page.willPopDialog, "acceptButton"))
+            tryCompare(app, "pageName", "appShell")
+            compare(app.navigator.depth, 1)
+            compare(PercentageController.isFinished, false)
+            compare(PercentageController.totalTimeElapsed, 0)
+            verify(!TransferSupport.attemptCancelled(0))
+        }
+    }
+}

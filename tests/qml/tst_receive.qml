@@ -1,0 +1,165 @@
+import QtQuick
+import QtTest
+import Dravnel
+import DravnelTest
+
+Item {
+    id: window
+    width: 1100
+    height: 720
+
+    Component {
+        id: appComponent
+        AppUnderTest {}
+    }
+
+    TestCase {
+        name: "Receive"
+        when: windowShown
+
+        readonly property var ann: ({ ip: "192.168.1.7", port: 4040, host: "Ann", os: "windows",
+                                      version: "11", "files-count": 2 })
+        readonly property var bo: ({ ip: "192.168.1.9", port: 4040, host: "Bo", os: "linux",
+                                     version: "6.1", "files-count": 0, type: "raw_text" })
+
+        function init() {
+            ThemeController.setDark()
+            SnackBar.dismiss()
+            TransferSupport.scriptReceiver()
+        }
+
+        function cleanup() {
+            TransferSupport.stopScriptingReceiver()
+        }
+
+        function openReceive(senders, width) {
+            TransferSupport.setSenders(senders)
+            AppData.setBoolPreference("isIntroRead", true)
+            const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
+            tryCompare(app, "pageName", "appShell", 5000)
+            tryCompare(app.navigator, "busy", false)
+            Navigator.pushNamed("/receivepage")
+            tryCompare(app, "pageName", "receivePage")
+            tryCompare(app.navigator, "busy", false)
+            return app
+        }
+
+        function test_nothing_found_shows_a_tip_and_scans_again_on_request() {
+            const app = openReceive([])
+            const page = app.page
+            tryCompare(page.model, "view", "empty")
+            const tip = findChild(page, "errorText").text
+            verify(tip.indexOf("mobile hotspot") >= 0, tip)
+            const scans = TransferSupport.scans()
+            mouseClick(findChild(page, "rescanButton"))
+            compare(page.model.view, "scanning")
+            verify(findChild(page, "searchingView").visible)
+            tryCompare(page.model, "view", "empty")
+            compare(TransferSupport.scans(), scans + 1)
+        }
+
+        function test_senders_are_listed_with_their_pictures() {
+            const withPicture = Object.assign({}, bo,
+                                              { avatar: TransferSupport.assetBytes("assets/avatars/3.png") })
+            const page = openReceive([ann, withPicture]).page
+            tryCompare(page.model, "view", "list")
+            const first = findChild(page, "senderCard0")
+            const second = findChild(page, "senderCard1")
+            compare(first.host, "Ann")
+            compare(first.filesText, "2 file(s)")
+            compare(String(first.avatarUrl), "qrc:/assets/avatars/1.png")
+            compare(second.filesText, "Raw text")
+            verify(String(second.avatarUrl).startsWith("image://senderavatar/"))
+            tryCompare(findChild(second, "avatar"), "status", Image.Ready)
+        }
+
+        function test_denial_brings_the_list_back_without_a_new_scan() {
+            const page = openReceive([ann, bo]).page
+            tryCompare(page.model, "view", "list")
+            const scans = TransferSupport.scans()
+            mouseClick(findChild(page, "senderCard1"))
+            compare(page.model.view, "waiting")
+            compare(findChild(page, "waitingText").text,
+                    "Waiting for sender to approve,ask sender to approve !")
+            compare(findChild(page, "saveFolderText").text,
+                    "(Files will be saved at Directory: '" + TransferSupport.textFilePath("x").replace(/\/x\.txt$/, "") + "')")
+            compare(TransferSupport.pendingAccessRequests(), 1)
+
+            TransferSupport.answerAccess(false)
+            compare(page.model.view, "list")
+            compare(SnackBar.text, "Access denied by the sender")
+            verify(!SnackBar.floating)
+            compare(TransferSupport.scans(), scans)
+        }
+
+        function test_approval_opens_the_progress_page_over_the_waiting_view() {
+            const app = openReceive([ann])
+            const page = app.page
+            tryCompare(page.model, "view", "list")
+            mouseClick(findChild(page, "senderCard0"))
+            TransferSupport.setFileNames(["a.txt", "b.pdf"])
+            TransferSupport.answerAccess(true, 1234567, "file")
+            tryCompare(app, "pageName", "progressPage")
+            compare(app.page.code, 1234567)
+            compare(app.page.type, "file")
+            compare(TransferSupport.receiverCalls(), ["receive 1234567 file"])
+            compare(page.model.view, "waiting")
+        }
+
+        function test_an_answer_after_leaving_is_dropped() {
+            const app = openReceive([ann])
+            tryCompare(app.page.model, "view", "list")
+            mouseClick(findChild(app.page, "senderCard0"))
+            mouseClick(findChild(app.page, "backButton"))
+            tryCompare(app, "pageName", "appShell")
+            tryCompare(app.navigator, "busy", false)
+            TransferSupport.answerAccess(true, 1234567, "file")
+            wait(50)
+            compare(app.pageName, "appShell")
+            compare(TransferSupport.receiverCalls(), [])
+            TransferSupport.answerAccess(false)
+            compare(SnackBar.showing, false)
+        }
+
+        function test_a_sender_that_is_gone_ends_the_wait() {
+            const page = openReceive([ann]).page
+            tryCompare(page.model, "view", "list")
+            mouseClick(findChild(page, "senderCard0"))
+            TransferSupport.failAccess("Connection refused")
+            compare(page.model.view, "list")
+            compare(SnackBar.text, "The sender could not be reached")
+        }
+
+        function test_a_new_window_size_scans_again() {
+            const app = openReceive([ann], 1100)
+            const page = app.page
+            tryCompare(page.model, "view", "list")
+            mouseClick(findChild(page, "senderCard0"))
+            compare(page.model.view, "waiting")
+            const scans = TransferSupport.scans()
+            app.width = 700
+            compare(page.model.view, "scanning")
+            app.width = 650 // a drag goes on: still one scan
+            tryCompare(page.model, "view", "list")
+            compare(TransferSupport.scans(), scans + 1)
+            compare(findChild(page, "senderCard0").width, 650 / 1.25)
+        }
+
+        function test_a_theme_change_scans_again_and_keeps_waiting() {
+            const page = openReceive([ann]).page
+            tryCompare(page.model, "view", "list")
+            mouseClick(findChild(page, "senderCard0"))
+            const scans = TransferSupport.scans()
+            ThemeController.setLight()
+            compare(page.model.view, "scanning")
+            tryCompare(page.model, "view", "waiting")
+            compare(TransferSupport.scans(), scans + 1)
+        }
+
+        function test_backspace_closes_the_page() {
+            const app = openReceive([])
+            keyClick(Qt.Key_Backspace)
+            tryCompare(app, "pageName", "appShell")
+        }
+    }
+}

@@ -1,0 +1,233 @@
+import QtQuick
+import QtTest
+import Dravnel
+import DravnelTest
+
+Item {
+    id: window
+    width: 1100
+    height: 720
+
+    Component {
+        id: appComponent
+        AppUnderTest {}
+    }
+
+    TestCase {
+        name: "Share"
+        when: windowShown
+
+        function init() {
+            ThemeController.setDark()
+            SnackBar.dismiss()
+            ReceiverDataController.clear()
+            TransferSupport.shareOnLoopback()
+        }
+
+        function cleanup() {
+            TransferSupport.stopSharing()
+        }
+
+        function openHome(width) {
+            AppData.setBoolPreference("isIntroRead", true)
+            const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
+            tryCompare(app, "pageName", "appShell", 5000)
+            tryCompare(app.navigator, "busy", false)
+            return app
+        }
+
+        // Shares `names` (files made for the test) the way the home screen does.
+        function shareFiles(app, names) {
+            Sender.handleSharing([], false)
+            tryCompare(FilePicker, "picking", true)
+            FilePicker.filesChosen(names.map(name => "file://" + TransferSupport.writeFile(name)))
+            tryCompare(app, "pageName", "sharePage")
+            tryCompare(app.navigator, "busy", false)
+            return app.page
+        }
+
+        function shareText(app) {
+            Sender.sharedText = "hello"
+            Sender.handleSharing([], true)
+            tryCompare(app, "pageName", "sharePage")
+            tryCompare(app.navigator, "busy", false)
+            return app.page
+        }
+
+        function report(id, name, fileName, number, completed) {
+            ReceiverDataController.processReceiversData({
+                receiverID: id, hostName: name, os: "linux", currentFileName: fileName,
+                currentFileNumber: String(number), filesCount: 2,
+                isCompleted: completed ? "true" : "false" })
+        }
+
+
+        function receiverLines(page) {
+            const card = findChild(page, "receiversCard")
+            const lines = []
+            // Delegates in model order.
+            const repeater = card.contentItem.children[0].children
+            for (let i = 0; i < repeater.length; ++i) {
+                const item = repeater[i]
+                if (item.objectName !== "receiverItem")
+                    continue
+                lines.push(findChild(item, "receiverName").text + " | " + item.statusText)
+            }
+            return lines
+        }
+
+        function test_ready_message_data() {
+            return [
+                { tag: "one file", files: ["a.txt"], text: false,
+                  message: "Your file is ready to be shared\nAsk receiver to tap on receive button" },
+                { tag: "two files", files: ["a.txt", "b.pdf"], text: false,
+                  message: "Your files are ready to be shared\nAsk receiver to tap on receive button" },
+                { tag: "text", files: [], text: true,
+                  message: "Your text is ready to be shared\nReceiver should be using Dravnel v1.0 or above in order to receive text" },
+            ]
+        }
+
+        function test_ready_message(data) {
+            const app = openHome()
+            const page = data.text ? shareText(app) : shareFiles(app, data.files)
+            compare(findChild(page, "readyMessage").text, data.message)
+            compare(page.isRawText, data.text)
+        }
+
+        function test_qr_code_and_details_of_the_running_share() {
+            const page = shareFiles(openHome(), ["a.txt", "b.pdf"])
+            const url = page.model.skarvelURL
+            verify(/^http:\/\/127\.0\.0\.1:\d+\/dravnel-server$/.test(url), url)
+            const qr = findChild(page, "shareQrCode")
+            compare(qr.text, url)
+            verify(qr.moduleCount > 0)
+            verify(qr.modulePixels >= 1)
+            // Whole modules, quiet zone included, fit the 180-pixel code.
+            verify((qr.moduleCount + 8) * qr.modulePixels <= 180)
+
+            verify(findChild(page, "detailsCard").visible)
+            verify(!findChild(page, "receiversCard").visible)
+            compare(findChild(page, "infoHeading").text, " Receiver can discover you as,")
+            compare(findChild(page, "ipRow").text, "IP          127.0.0.1")
+            compare(findChild(page, "userRow").text, "User      " + AppData.username)
+            compare(findChild(page, "osRow").text, "OS         linux")
+            compare(findChild(page, "versionRow").text, "VersionTest OS 1.0")
+        }
+
+        function test_narrow_layout_stacks_and_labels_end_in_colons() {
+            const app = openHome(720)
+            const page = shareFiles(app, ["a.txt"])
+            compare(findChild(page, "shareVisuals").columns, 1)
+            compare(findChild(page, "ipRow").text, "IP           : 127.0.0.1")
+            compare(findChild(page, "versionRow").text, "Version : Test OS 1.0")
+            const card = findChild(page, "detailsCard")
+            compare(card.width, 720 / 1.25)
+            compare(card.height, 128)
+            app.width = 721
+            tryCompare(findChild(page, "shareVisuals"), "columns", 2)
+        }
+
+        function test_receivers_card_replaces_the_details_and_updates_in_place() {
+            const page = shareFiles(openHome(), ["a.txt", "b.pdf"])
+            report(7, "Bo", "", 0, false)
+            tryVerify(() => findChild(page, "receiversCard").visible)
+            verify(!findChild(page, "detailsCard").visible)
+            compare(findChild(page, "sharingStatusHeading").text, "Sharing status")
+            compare(receiverLines(page), ["Receiver name : Bo | Sending '' (0 out of 2 files)"])
+
+            report(3, "Ann", "a.txt", 1, false)
+            report(7, "Bo", "b.pdf", 2, false)
+            compare(receiverLines(page), ["Receiver name : Bo | Sending 'b.pdf' (2 out of 2 files)",
+                                          "Receiver name : Ann | Sending 'a.txt' (1 out of 2 files)"])
+            report(7, "Bo", "", 0, true)
+            compare(receiverLines(page), ["Receiver name : Bo | All files sent",
+                                          "Receiver name : Ann | Sending 'a.txt' (1 out of 2 files)"])
+        }
+
+        function test_text_share_says_the_text_is_received() {
+            const page = shareText(openHome())
+            report(5, "Cy", "", 0, true)
+            compare(receiverLines(page), ["Receiver name : Cy | Text is received"])
+        }
+
+        function test_title_bar_back_asks_then_terminates_and_goes_home() {
+            const app = openHome()
+            const page = shareFiles(app, ["a.txt"])
+            report(1, "Bo", "a.txt", 1, false)
+            mouseClick(findChild(page, "backButton"))
+            const dialog = page.alertDialog
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Server alert")
+            compare(findChild(dialog, "dialogText").text,
+                    "Would you like to terminate the current session")
+            compare(findChild(dialog, "rejectButton").text, "Stay")
+            compare(findChild(dialog, "acceptButton").text, "Terminate")
+
+            mouseClick(findChild(dialog, "rejectButton"))
+            tryCompare(dialog, "visible", false)
+            compare(app.page, page)
+            verify(TransferSupport.isServing())
+            compare(ReceiverDataController.count, 1)
+
+            mouseClick(findChild(page, "backButton"))
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "acceptButton"))
+            tryCompare(app, "pageName", "appShell")
+            compare(app.navigator.depth, 1)
+            verify(!TransferSupport.isServing())
+            compare(ReceiverDataController.count, 0)
+        }
+
+        function test_other_ways_out_ask_and_clear_the_receivers_either_way() {
+            const app = openHome()
+            const page = shareFiles(app, ["a.txt"])
+            report(1, "Bo", "a.txt", 1, false)
+            Navigator.pop()
+            const dialog = page.willPopDialog
+            tryCompare(dialog, "opened", true)
+            compare(findChild(dialog, "dialogText").text,
+                    "Would you like to terminate the current session ?")
+            mouseClick(window, 5, 5) // beside the dialog: stay
+            tryCompare(dialog, "visible", false)
+            compare(app.page, page)
+            verify(TransferSupport.isServing())
+            compare(ReceiverDataController.count, 0)
+            verify(findChild(page, "detailsCard").visible)
+
+            report(1, "Bo", "a.txt", 1, false)
+            keySequence(StandardKey.Back)
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "acceptButton"))
+            tryCompare(app, "pageName", "appShell")
+            verify(!TransferSupport.isServing())
+            compare(ReceiverDataController.count, 0)
+        }
+
+        function test_stacked_approval_dialogs_answer_their_own_requests() {
+            const app = openHome()
+            const page = shareFiles(app, ["a.txt"])
+            TransferSupport.forgetAnswers()
+            const first = TransferSupport.askApproval("Ann", "linux")
+            const second = TransferSupport.askApproval("Bo", "windows")
+            const ann = findChild(app, "requestDialog" + first)
+            const bo = findChild(app, "requestDialog" + second)
+            tryCompare(ann, "opened", true)
+            tryCompare(bo, "opened", true)
+            compare(ann.title, "Request from receiver")
+            compare(findChild(bo, "dialogText").text,
+                    "Bo (windows) is requesting for files. Would you like to share with them ?")
+            compare(findChild(bo, "rejectButton").text, "Deny")
+            compare(findChild(bo, "acceptButton").text, "Accept")
+
+            mouseClick(findChild(bo, "acceptButton"))
+            tryCompare(bo, "visible", false)
+            verify(ann.visible)
+            compare(TransferSupport.answers(), ["Bo:true"])
+
+            mouseClick(window, 5, 5) // beside the remaining dialog denies it
+            tryCompare(ann, "visible", false)
+            compare(TransferSupport.answers(), ["Bo:true", "Ann:false"])
+            compare(app.page, page)
+        }
+    }
+}

@@ -1,0 +1,164 @@
+// The C++ side of the transfer screens: how the QR code is drawn, which avatar pictures a
+// stranger may send, and how the Progress page's rows follow the shared per-file state.
+#include "controllers/percentage_controller.h"
+#include "methods/qr_code.h"
+#include "ui/progress_rows_model.h"
+#include "ui/qr_code_item.h"
+#include "ui/sender_avatars.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace dravnel;
+
+namespace {
+
+QByteArray pngOf(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestTransferUi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void qrPlacementUsesWholePixels_data() {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("modules");
+        QTest::addColumn<int>("modulePixels");
+        QTest::addColumn<int>("offset");
+        // 29 modules and a quiet zone of 4 on each side: 37 to fit.
+        QTest::newRow("wide page, 180") << 180 << 29 << 4 << 16;
+        QTest::newRow("narrow page, 160") << 160 << 29 << 4 << 6;
+        QTest::newRow("exactly one pixel each") << 37 << 29 << 1 << 0;
+        QTest::newRow("too small still draws") << 20 << 29 << 1 << 0;
+        QTest::newRow("high density screen") << 360 << 33 << 8 << 16;
+    }
+
+    void qrPlacementUsesWholePixels() {
+        QFETCH(int, available);
+        QFETCH(int, modules);
+        QFETCH(int, modulePixels);
+        QFETCH(int, offset);
+        const auto placement = QrCodeItem::place(available, modules);
+        QCOMPARE(placement.modulePixels, modulePixels);
+        QCOMPARE(placement.offset, offset);
+    }
+
+    // Every module is a uniform block of whole pixels, dark on light, inside a light quiet zone
+    // of at least four modules.
+    void qrCodeIsDrawnCrispWithItsQuietZone() {
+        const QString url = QStringLiteral("http://192.168.1.20:4040/dravnel-server");
+        const methods::QrMatrix matrix = methods::encodeQr(url);
+        QVERIFY(!matrix.isEmpty());
+
+        QrCodeItem item;
+        item.setSize(QSizeF(180, 180));
+        item.setText(url);
+        QCOMPARE(item.moduleCount(), matrix.size);
+        QImage image(180, 180, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QPainter painter(&image);
+        item.paint(&painter);
+        painter.end();
+
+        const auto placement = QrCodeItem::place(180, matrix.size);
+        QCOMPARE(item.modulePixels(), placement.modulePixels);
+        const int size = placement.modulePixels;
+        const int origin = placement.offset + QrCodeItem::kQuietZone * size;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < 180; ++x) {
+                const int row = (y - origin) / size;
+                const int column = (x - origin) / size;
+                const bool inside =
+                    y >= origin && x >= origin && row < matrix.size && column < matrix.size;
+                const QRgb want =
+                    inside && matrix.isDark(row, column) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                if (image.pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is wrong").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(origin >= QrCodeItem::kQuietZone * size);
+    }
+
+    void avatarsFromSendersAreCheckedAndScaled_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("shown"); // invalid: refused
+        QTest::newRow("small picture as it is") << pngOf({64, 48}) << QSize(64, 48);
+        QTest::newRow("large picture scaled down") << pngOf({1024, 512}) << QSize(160, 80);
+        QTest::newRow("absurdly wide picture") << pngOf({5000, 10}) << QSize();
+        QTest::newRow("not a picture") << QByteArray("[137, 80, 78]") << QSize();
+        QTest::newRow("cut off picture") << pngOf({64, 64}).left(40) << QSize();
+        QTest::newRow("nothing") << QByteArray() << QSize();
+    }
+
+    void avatarsFromSendersAreCheckedAndScaled() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, shown);
+        const QUrl url = SenderAvatars::add(bytes);
+        QCOMPARE(url.isEmpty(), !shown.isValid());
+        if (!shown.isValid())
+            return;
+        SenderAvatarProvider provider;
+        QSize size;
+        QCOMPARE(provider.requestImage(url.path().mid(1), &size, {}).size(), shown);
+        SenderAvatars::remove(url);
+        QVERIFY(provider.requestImage(url.path().mid(1), &size, {}).isNull());
+    }
+
+    void progressRowsFollowTheSharedStateRowByRow() {
+        FileProgressModel files;
+        files.reset(3);
+        ProgressRowsModel rows(files);
+        rows.setNames({QStringLiteral("a.pdf"), QStringLiteral("b.png"), QStringLiteral("c")});
+        QCOMPARE(rows.rowCount(), 3);
+        const auto role = [&rows](int row, ProgressRowsModel::Role r) {
+            return rows.data(rows.index(row), r);
+        };
+        QCOMPARE(role(0, ProgressRowsModel::IconSourceRole).toString(),
+                 QStringLiteral("assets/icons/pdffile.svg"));
+        QCOMPARE(role(2, ProgressRowsModel::StatusTextRole).toString(), QStringLiteral("Waiting"));
+
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        files.setFileStatus(1, QStringLiteral("downloading"));
+        files.setPercentage(1, 42);
+        QCOMPARE(changed.count(), 2);
+        for (const auto& arguments : changed) {
+            QCOMPARE(arguments.at(0).toModelIndex().row(), 1);
+            QCOMPARE(arguments.at(1).toModelIndex().row(), 1);
+        }
+        QCOMPARE(role(1, ProgressRowsModel::StatusTextRole).toString(), QStringLiteral("42.0"));
+
+        // Fresh per-file state for the next transfer redraws every row.
+        changed.clear();
+        files.reset(3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(role(1, ProgressRowsModel::StatusTextRole).toString(), QStringLiteral("Waiting"));
+    }
+
+    void namesBeyondTheSharedStateShowAsWaiting() {
+        FileProgressModel files;
+        files.reset(1);
+        ProgressRowsModel rows(files);
+        rows.setNames({QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(rows.data(rows.index(1), ProgressRowsModel::StatusTextRole).toString(),
+                 QStringLiteral("Waiting"));
+        files.setFileStatus(0, QStringLiteral("cancelled"));
+        QCOMPARE(rows.data(rows.index(0), ProgressRowsModel::StatusTextRole).toString(),
+                 QStringLiteral("Cancelled"));
+    }
+};
+
+QTEST_MAIN(TestTransferUi)
+#include "test_transfer_ui.moc"
