@@ -42,8 +42,10 @@ windows_setup() {
 
 windows_cleanup() {
     local status=$?
+    # Each program runs in a process group of its own (see start): ending the group ends the
+    # program, its Xvfb and the wrappers between them.
     for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
+        kill -TERM -- "-$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
     ip netns del "$ns_send" 2>/dev/null || true
@@ -57,14 +59,14 @@ windows_cleanup() {
     exit "$status"
 }
 
-# start NAME NAMESPACE: the program with a fresh home under $work/NAME; commands go to fd
-# in_NAME, answers come from fd out_NAME.
+# start NAME NAMESPACE: the program with a fresh home under $work/NAME, in a process group of its
+# own; commands go to fd in_NAME, answers come from fd out_NAME.
 start() {
     local name=$1 ns=$2 home="$work/$1"
     mkdir -p "$home/Documents" "$home/Downloads" "$home/.config" "$home/runtime"
     chmod 700 "$home/runtime"
     mkfifo "$work/$name.in" "$work/$name.out"
-    ip netns exec "$ns" env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    setsid ip netns exec "$ns" env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents" \
         XDG_DOWNLOAD_DIR="$home/Downloads" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
         xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$bin" --automation \
