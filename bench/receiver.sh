@@ -25,11 +25,8 @@ for tool in curl nginx cmake python3 unshare ip; do
 done
 [ -x /usr/bin/time ] || { echo "bench: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
 
-build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DDRAVNEL_BUILD_APP=OFF -DDRAVNEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target dravnel-cli >/dev/null
-cli="$PWD/$build/src/cli/dravnel-cli"
+source bench/cli_lib.sh
+cli=$(build_cli)
 
 # The files go to memory (/dev/shm) when it has room for three copies: both downloads then
 # measure the network path and the program, not the disk and whatever else is writing to it.
@@ -51,9 +48,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() {
-    python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' "$1"
-}
 # Runs a command with HOME (and the XDG folders) pointing at $1. Only for background jobs: it
 # execs, so that $! is the command's own process.
 with_home() {
@@ -67,40 +61,9 @@ median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? 
 mibps() { python3 -c "print(f'{$1 / 1048576:8.1f} MiB/s')"; }
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 
-echo "Making a ${size_mb} MiB file..."
-mkdir -p "$work/www"
-# nginx's workers run as an unprivileged user when started as root.
-chmod 755 "$work" "$work/www"
-head -c "$((size_mb * 1024 * 1024))" /dev/urandom > "$work/www/big.bin"
+make_big_file "$work/www/big.bin" "$size_mb"
 bytes=$(stat -c %s "$work/www/big.bin")
-
-# nginx with sendfile, everything it writes kept under $work.
-nginx_port=$(free_port "$nginx_ip")
-mkdir -p "$work/nginx/logs" "$work/nginx/tmp"
-cat > "$work/nginx/nginx.conf" <<CONF
-worker_processes 1;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/logs/error.log warn;
-events { worker_connections 64; }
-http {
-    access_log off;
-    sendfile on;
-    tcp_nopush on;
-    client_body_temp_path $work/nginx/tmp/body;
-    proxy_temp_path $work/nginx/tmp/proxy;
-    fastcgi_temp_path $work/nginx/tmp/fastcgi;
-    uwsgi_temp_path $work/nginx/tmp/uwsgi;
-    scgi_temp_path $work/nginx/tmp/scgi;
-    types { application/octet-stream bin; }
-    server {
-        listen $nginx_ip:$nginx_port;
-        root $work/www;
-    }
-}
-CONF
-nginx -p "$work/nginx" -e "$work/nginx/logs/error.log" -c "$work/nginx/nginx.conf" &
-nginx_pid=$!
+start_nginx "$nginx_ip" "$work/www" "$work" 64
 
 # The sender answers each access request with a "y" through a pipe on its standard input.
 port=$(free_port "$sender_ip")

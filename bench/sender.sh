@@ -24,11 +24,8 @@ for tool in curl nginx cmake python3; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 1; }
 done
 
-build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DDRAVNEL_BUILD_APP=OFF -DDRAVNEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target dravnel-cli >/dev/null
-cli="$PWD/$build/src/cli/dravnel-cli"
+source bench/cli_lib.sh
+cli=$(build_cli)
 
 work=$(mktemp -d /tmp/dravnel-bench.XXXXXX)
 cli_pid=""
@@ -41,46 +38,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() {
-    python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' "$1"
-}
 
-echo "Making a ${size_mb} MiB file..."
-mkdir -p "$work/www" "$work/home/Documents"
-head -c "$((size_mb * 1024 * 1024))" /dev/urandom > "$work/www/big.bin"
+mkdir -p "$work/home/Documents"
+make_big_file "$work/www/big.bin" "$size_mb"
 bytes=$(stat -c %s "$work/www/big.bin")
-
-# nginx with sendfile, everything it writes kept under $work.
-nginx_port=$(free_port "$nginx_ip")
-mkdir -p "$work/nginx/logs" "$work/nginx/tmp"
-# Run as root, nginx would hand its worker to "nobody", which cannot read our temporary folder.
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user root;"
-cat > "$work/nginx/nginx.conf" <<CONF
-$user_line
-worker_processes 1;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/logs/error.log warn;
-events { worker_connections 1024; }
-http {
-    access_log off;
-    sendfile on;
-    tcp_nopush on;
-    client_body_temp_path $work/nginx/tmp/body;
-    proxy_temp_path $work/nginx/tmp/proxy;
-    fastcgi_temp_path $work/nginx/tmp/fastcgi;
-    uwsgi_temp_path $work/nginx/tmp/uwsgi;
-    scgi_temp_path $work/nginx/tmp/scgi;
-    types { application/octet-stream bin; }
-    server {
-        listen $nginx_ip:$nginx_port;
-        root $work/www;
-    }
-}
-CONF
-nginx -p "$work/nginx" -e "$work/nginx/logs/error.log" -c "$work/nginx/nginx.conf" &
-nginx_pid=$!
+start_nginx "$nginx_ip" "$work/www" "$work" 1024
 
 # The sender, answering its approval through a pipe on standard input.
 sender_port=$(free_port "$sender_ip")

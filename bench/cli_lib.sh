@@ -1,0 +1,58 @@
+# Shared by bench/sender.sh and bench/receiver.sh: a Release build of dravnel-cli, a large file
+# and an nginx serving it (Debian's, sendfile on, a temporary configuration of its own) as the
+# reference to compare against.
+#
+# Source it, then: cli=$(build_cli); free_port IP; make_big_file FILE MB;
+# start_nginx IP FOLDER WORKDIR CONNECTIONS (sets nginx_port and nginx_pid).
+
+build_cli() {
+    local build=build-bench
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DDRAVNEL_BUILD_APP=OFF -DDRAVNEL_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$build" --target dravnel-cli >/dev/null
+    echo "$PWD/$build/src/cli/dravnel-cli"
+}
+
+free_port() {
+    python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' "$1"
+}
+
+make_big_file() {
+    echo "Making a $2 MiB file..."
+    mkdir -p "$(dirname "$1")"
+    head -c "$(($2 * 1024 * 1024))" /dev/urandom >"$1"
+}
+
+# Everything nginx writes stays under WORKDIR/nginx. Run as root, it would hand its worker to
+# "nobody", which cannot read our temporary folders: the worker then stays root.
+start_nginx() {
+    local ip=$1 root=$2 work=$3 connections=$4 user_line=""
+    nginx_port=$(free_port "$ip")
+    mkdir -p "$work/nginx/logs" "$work/nginx/tmp"
+    [ "$(id -u)" -eq 0 ] && user_line="user root;"
+    cat >"$work/nginx/nginx.conf" <<CONF
+$user_line
+worker_processes 1;
+daemon off;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/logs/error.log warn;
+events { worker_connections $connections; }
+http {
+    access_log off;
+    sendfile on;
+    tcp_nopush on;
+    client_body_temp_path $work/nginx/tmp/body;
+    proxy_temp_path $work/nginx/tmp/proxy;
+    fastcgi_temp_path $work/nginx/tmp/fastcgi;
+    uwsgi_temp_path $work/nginx/tmp/uwsgi;
+    scgi_temp_path $work/nginx/tmp/scgi;
+    types { application/octet-stream bin; }
+    server {
+        listen $ip:$nginx_port;
+        root $root;
+    }
+}
+CONF
+    nginx -p "$work/nginx" -e "$work/nginx/logs/error.log" -c "$work/nginx/nginx.conf" &
+    nginx_pid=$!
+}
