@@ -98,9 +98,13 @@ int TransferSupport::askApproval(const QString& receiverName, const QString& rec
         });
 }
 
-} // namespace dravnel::test
-
-namespace dravnel::test {
+void TransferSupport::askApprovalOfShare(const QString& receiverName, const QString& receiverOs) {
+    AppServices::current().senderWiring.ask(std::make_shared<ApprovalRequest>(
+        receiverName, receiverOs, [this, receiverName](bool accepted) {
+            m_answers << receiverName +
+                             (accepted ? QStringLiteral(":true") : QStringLiteral(":false"));
+        }));
+}
 
 void TransferSupport::scriptReceiver() {
     m_receiver = ScriptedReceiver();

@@ -56,6 +56,9 @@ public:
     // Asks the user to approve a receiver the way the sender service does; the answer is
     // recorded as "name:true" or "name:false" in answers(). Returns the prompt's id.
     Q_INVOKABLE int askApproval(const QString& receiverName, const QString& receiverOs);
+    // The same, as the sender service asks: through the program's approval prompt, as a
+    // request of the running share.
+    Q_INVOKABLE void askApprovalOfShare(const QString& receiverName, const QString& receiverOs);
     Q_INVOKABLE QStringList answers() const { return m_answers; }
     Q_INVOKABLE void forgetAnswers() { m_answers.clear(); }
 

@@ -168,6 +168,8 @@ Item {
             const dialog = page.exportDialog
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "Enter file name to save")
+            dialog.fileName = "  "
+            verify(!findChild(dialog, "exportSaveButton").enabled) // no hidden ".txt"
             dialog.fileName = "notes.md"
             mouseClick(findChild(dialog, "exportSaveButton"))
             tryCompare(dialog, "visible", false)

@@ -104,6 +104,31 @@ Item {
             compare(app.page.type, "file")
             compare(TransferSupport.receiverCalls(), ["receive 1234567 file"])
             compare(page.model.view, "waiting")
+
+            // Covered by the Progress page, it does not scan on a new size or theme.
+            tryCompare(app.navigator, "busy", false)
+            const scans = TransferSupport.scans()
+            app.width = 700
+            ThemeController.setLight()
+            wait(400)
+            compare(TransferSupport.scans(), scans)
+            compare(page.model.view, "waiting")
+        }
+
+        function test_only_the_latest_access_request_counts() {
+            const app = openReceive([ann, bo])
+            const page = app.page
+            tryCompare(page.model, "view", "list")
+            mouseClick(findChild(page, "senderCard0"))
+            app.width = 1000 // a redraw: the list comes back while Ann's request is open
+            tryCompare(page.model, "view", "list")
+            mouseClick(findChild(page, "senderCard1"))
+            TransferSupport.answerAccess(false) // Ann's late denial
+            compare(page.model.view, "waiting")
+            compare(SnackBar.showing, false)
+            TransferSupport.answerAccess(true, 7654321, "raw_text")
+            tryCompare(app, "pageName", "progressPage")
+            compare(TransferSupport.receiverCalls(), ["receive 7654321 raw_text"])
         }
 
         function test_an_answer_after_leaving_is_dropped() {

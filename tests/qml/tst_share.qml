@@ -203,30 +203,43 @@ Item {
             compare(ReceiverDataController.count, 0)
         }
 
+        function test_open_approvals_close_and_deny_when_the_share_stops() {
+            const app = openHome()
+            const page = shareFiles(app, ["a.txt"])
+            TransferSupport.forgetAnswers()
+            TransferSupport.askApprovalOfShare("Ann", "linux")
+            tryCompare(UiBridge, "pendingApprovals", 1)
+            TransferSupport.stopSharing()
+            compare(UiBridge.pendingApprovals, 0)
+            compare(TransferSupport.answers(), ["Ann:false"])
+        }
+
         function test_stacked_approval_dialogs_answer_their_own_requests() {
             const app = openHome()
             const page = shareFiles(app, ["a.txt"])
             TransferSupport.forgetAnswers()
             const first = TransferSupport.askApproval("Ann", "linux")
-            const second = TransferSupport.askApproval("Bo", "windows")
+            // A name from the network is shown as it is, never read as markup.
+            const second = TransferSupport.askApproval("<b>Bo</b>", "windows")
             const ann = findChild(app, "requestDialog" + first)
             const bo = findChild(app, "requestDialog" + second)
             tryCompare(ann, "opened", true)
             tryCompare(bo, "opened", true)
             compare(ann.title, "Request from receiver")
             compare(findChild(bo, "dialogText").text,
-                    "Bo (windows) is requesting for files. Would you like to share with them ?")
+                    "<b>Bo</b> (windows) is requesting for files. Would you like to share with them ?")
+            compare(findChild(bo, "dialogText").textFormat, Text.PlainText)
             compare(findChild(bo, "rejectButton").text, "Deny")
             compare(findChild(bo, "acceptButton").text, "Accept")
 
             mouseClick(findChild(bo, "acceptButton"))
             tryCompare(bo, "visible", false)
             verify(ann.visible)
-            compare(TransferSupport.answers(), ["Bo:true"])
+            compare(TransferSupport.answers(), ["<b>Bo</b>:true"])
 
             mouseClick(window, 5, 5) // beside the remaining dialog denies it
             tryCompare(ann, "visible", false)
-            compare(TransferSupport.answers(), ["Bo:true", "Ann:false"])
+            compare(TransferSupport.answers(), ["<b>Bo</b>:true", "Ann:false"])
             compare(app.page, page)
         }
     }

@@ -17,6 +17,7 @@ AppDialog {
         width: dialog.availableWidth
         wrapMode: Text.Wrap
         text: dialog.text
+        textFormat: Text.PlainText
         font.pixelSize: 15
     }
 

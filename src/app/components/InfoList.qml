@@ -100,6 +100,7 @@ ColumnLayout {
             Label {
                 Layout.fillWidth: true
                 text: modelData.value
+                textFormat: Text.PlainText
                 font.italic: true
                 font.pixelSize: list.textSize
                 color: list.textColor

@@ -50,6 +50,7 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             text: bar.text
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 14
             wrapMode: Text.Wrap

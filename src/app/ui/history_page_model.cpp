@@ -4,14 +4,11 @@
 #include "methods/history.h"
 #include "methods/open_file.h"
 #include "services/file_services.h"
+#include "ui/file_opening.h"
 
 #include <QDebug>
-#include <QFileInfo>
 
 namespace dravnel {
-
-const QString HistoryPageModel::kProgramShownInFolder =
-    QStringLiteral("This file is a program: its folder is shown instead");
 
 HistoryPageModel::HistoryPageModel(QObject* parent)
     : HistoryPageModel(AppServices::current().snackBar, parent) {}
@@ -41,18 +38,7 @@ void HistoryPageModel::clear(int tab) {
 }
 
 bool HistoryPageModel::openEntry(int tab, int row) {
-    const QString path = list(tab).filePath(row);
-    // A program that came from another device is shown in its folder, never started by a tap.
-    if (tab == 1 && methods::looksLikeProgram(path) && QFileInfo::exists(path)) {
-        if (methods::openLocalFile(QFileInfo(path).absolutePath())) {
-            m_snackBar.showPlainSnackBar(kProgramShownInFolder);
-            return true;
-        }
-    } else if (methods::openLocalFile(path)) {
-        return true;
-    }
-    m_snackBar.showPlainSnackBar(QStringLiteral("Unable to open the file"));
-    return false;
+    return openListedFile(list(tab).filePath(row), tab == 1, m_snackBar);
 }
 
 void HistoryPageModel::openSaveFolder() {

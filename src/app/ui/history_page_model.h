@@ -16,8 +16,6 @@ class HistoryPageModel : public QObject {
     Q_PROPERTY(dravnel::HistoryListModel* sent READ sent CONSTANT)
     Q_PROPERTY(dravnel::HistoryListModel* received READ received CONSTANT)
 public:
-    static const QString kProgramShownInFolder;
-
     // Reaches the snack bar of the running program; reads both histories at once.
     explicit HistoryPageModel(QObject* parent = nullptr);
     HistoryPageModel(SnackBarQueue& snackBar, QObject* parent = nullptr);
@@ -31,7 +29,7 @@ public:
     Q_INVOKABLE void clear(int tab);
     // Opens the entry's file with the system's default handler; when it is gone or cannot be
     // opened, says "Unable to open the file" and keeps the entry. A received program is not
-    // started: its folder is shown, with kProgramShownInFolder. True when something was opened.
+    // started: its folder is shown, with a message. True when something was opened.
     Q_INVOKABLE bool openEntry(int tab, int row);
     // Shows the save folder in the file manager; a failure is not reported.
     Q_INVOKABLE void openSaveFolder();

@@ -4,13 +4,11 @@
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
-#include "methods/open_file.h"
 #include "methods/progress_texts.h"
 #include "services/file_services.h"
-#include "ui/history_page_model.h"
+#include "ui/file_opening.h"
 #include "ui/receiver_actions.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 namespace dravnel {
@@ -113,16 +111,7 @@ bool ProgressPageModel::openFile(int row) {
     // The path the download actually wrote; a file no attempt has reached has none, and no
     // empty stand-in is made for it (the download would then have to pick another name).
     const QString path = files.isValidRow(row) ? files.at(row).savedPath : QString();
-    if (!path.isEmpty() && methods::looksLikeProgram(path) && QFileInfo::exists(path)) {
-        if (methods::openLocalFile(QFileInfo(path).absolutePath())) {
-            m_snackBar.showPlainSnackBar(HistoryPageModel::kProgramShownInFolder);
-            return true;
-        }
-    } else if (methods::openLocalFile(path)) {
-        return true;
-    }
-    m_snackBar.showPlainSnackBar(QStringLiteral("Unable to open the file"));
-    return false;
+    return openListedFile(path, true, m_snackBar);
 }
 
 void ProgressPageModel::copyText() {

@@ -83,11 +83,13 @@ void ReceivePageModel::requestAccess(int row) {
         return;
     const SenderModel sender = m_senders.senders().at(row);
     setWaiting(true);
+    const quint64 request = ++m_accessRequest;
     ReceiverActions::current().isRequestAccepted(
-        sender, [self = QPointer<ReceivePageModel>(this),
-                 sender](const ReceiverActions::AccessResult& result) {
-            // The page was left meanwhile: the answer goes nowhere.
-            if (!self)
+        sender, [self = QPointer<ReceivePageModel>(this), sender,
+                 request](const ReceiverActions::AccessResult& result) {
+            // The page was left meanwhile, or the user has asked another sender since (a
+            // redraw let them tap again): the answer goes nowhere.
+            if (!self || request != self->m_accessRequest)
                 return;
             if (const auto* answer = std::get_if<AccessAnswer>(&result)) {
                 if (answer->accepted) {

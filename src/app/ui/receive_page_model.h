@@ -70,6 +70,7 @@ private:
     QTimer m_resizeSettle;
     bool m_scanning = true;
     bool m_waiting = false;
+    quint64 m_accessRequest = 0; // the latest access request; only its answer counts
     QString m_saveFolderText;
     QString m_errorString;
 };

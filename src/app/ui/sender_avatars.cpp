@@ -22,8 +22,12 @@ QImage SenderAvatars::decode(const QByteArray& bytes) {
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    // Only the formats avatars come in: a stranger's bytes never reach the SVG reader or the
+    // other plugins that happen to be installed.
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format != "png" && format != "jpeg")
+        return {};
+    QImageReader reader(&buffer, format);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxSourceSide || size.height() > kMaxSourceSide)
         return {};

@@ -16,6 +16,11 @@ SenderWiring::SenderWiring(AppServices& services)
             SkarvelSender::setSharedText(services.sharing.sharedText());
             SkarvelSender::handleSharing(appList, isRawText, std::move(done));
         });
+    SenderNotifier& notifier = SkarvelSender::notifier();
+    QObject::connect(&notifier, &SenderNotifier::shareStarted, &m_context,
+                     [this] { denyPending(); });
+    QObject::connect(&notifier, &SenderNotifier::shareStopped, &m_context,
+                     [this] { denyPending(); });
 }
 
 SenderWiring::~SenderWiring() {
@@ -42,8 +47,21 @@ void SenderWiring::ask(const ApprovalRequestPtr& request) {
     UiBridge& ui = m_services.ui;
     const int id = ui.askApproval(request->receiverName(), request->receiverOs(),
                                   [request](bool accepted) { request->answer(accepted); });
-    QObject::connect(request.get(), &ApprovalRequest::abandoned, &ui,
-                     [&ui, id] { ui.withdrawApproval(id); });
+    m_pending.insert(id, request);
+    QObject::connect(request.get(), &ApprovalRequest::answered, &m_context,
+                     [this, id] { m_pending.remove(id); });
+    QObject::connect(request.get(), &ApprovalRequest::abandoned, &m_context, [this, &ui, id] {
+        m_pending.remove(id);
+        ui.withdrawApproval(id);
+    });
+}
+
+void SenderWiring::denyPending() {
+    const auto pending = std::exchange(m_pending, {});
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        m_services.ui.withdrawApproval(it.key());
+        it.value()->answer(false);
+    }
 }
 
 } // namespace dravnel

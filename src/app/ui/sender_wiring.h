@@ -2,6 +2,9 @@
 
 #include "services/sender_ui.h"
 
+#include <QHash>
+#include <QObject>
+
 namespace dravnel {
 
 class AppServices;
@@ -20,7 +23,13 @@ public:
     void ask(const ApprovalRequestPtr& request) override;
 
 private:
+    // Closes every open approval dialog and denies its request: the share it asked for has
+    // stopped, or another share has taken its place.
+    void denyPending();
+
     AppServices& m_services;
+    QHash<int, ApprovalRequestPtr> m_pending; // open approval dialogs, by prompt id
+    QObject m_context;                        // the connections made here end with this object
 };
 
 } // namespace dravnel

@@ -17,14 +17,18 @@ using namespace dravnel;
 
 namespace {
 
-QByteArray pngOf(const QSize& size) {
+QByteArray pictureOf(const QSize& size, const char* format) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray pngOf(const QSize& size) {
+    return pictureOf(size, "PNG");
 }
 
 } // namespace
@@ -98,6 +102,12 @@ private slots:
         QTest::newRow("small picture as it is") << pngOf({64, 48}) << QSize(64, 48);
         QTest::newRow("large picture scaled down") << pngOf({1024, 512}) << QSize(160, 80);
         QTest::newRow("absurdly wide picture") << pngOf({5000, 10}) << QSize();
+        QTest::newRow("jpeg picture") << pictureOf({64, 48}, "JPEG") << QSize(64, 48);
+        QTest::newRow("svg picture refused")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                          "<rect width=\"64\" height=\"64\"/></svg>")
+            << QSize();
+        QTest::newRow("bmp picture refused") << pictureOf({64, 48}, "BMP") << QSize();
         QTest::newRow("not a picture") << QByteArray("[137, 80, 78]") << QSize();
         QTest::newRow("cut off picture") << pngOf({64, 64}).left(40) << QSize();
         QTest::newRow("nothing") << QByteArray() << QSize();

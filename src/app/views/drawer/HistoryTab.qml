@@ -75,6 +75,7 @@ Item {
                         objectName: "entryName"
                         width: parent.width
                         text: entry.fileName
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.pixelSize: 15

@@ -7,6 +7,8 @@ AppDialog {
     id: dialog
     objectName: "exportDialog"
     property alias fileName: field.text
+    // A blank name would make a hidden ".txt": Save waits for a name.
+    readonly property bool nameGiven: field.text.trim() !== ""
 
     title: "Enter file name to save"
     width: Math.min(parent ? parent.width - 48 : 420, 420)
@@ -20,7 +22,7 @@ AppDialog {
         placeholderText: "notes"
         background: null
         selectByMouse: true
-        onAccepted: dialog.accept()
+        onAccepted: if (dialog.nameGiven) dialog.accept()
     }
 
     footer: DialogButtonBox {
@@ -34,6 +36,7 @@ AppDialog {
         Button {
             objectName: "exportSaveButton"
             text: "Save"
+            enabled: dialog.nameGiven
             flat: true
             font.capitalization: Font.MixedCase
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -62,6 +62,7 @@ RaisedCard {
                 objectName: "fileName"
                 width: Math.min(row.pageWidth / 1.4, parent.width)
                 text: row.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: row.wide ? 16 : 14
                 color: Colors.text
@@ -83,6 +84,7 @@ RaisedCard {
                 Label {
                     objectName: "statusText"
                     text: row.statusText
+                    textFormat: Text.PlainText
                     font.pixelSize: row.wide ? 16 : 12.5
                     color: Colors.secondaryText
                 }
@@ -91,6 +93,7 @@ RaisedCard {
                     visible: row.downloading
                     width: parent.width - parent.children[0].width - parent.spacing
                     text: row.estimatedTime
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: row.wide ? 16 : 12.5
                     color: Colors.secondaryText

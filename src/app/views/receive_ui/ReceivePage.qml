@@ -14,25 +14,49 @@ Page {
     readonly property alias model: receiveModel
     // Size changes count once the page is in place.
     property bool shown: false
+    readonly property bool onTop: StackView.status === StackView.Active
+    // A redraw asked for while another page covered this one (no scan runs behind the
+    // Progress page); it happens when this page is on top again.
+    property bool redrawMissed: false
 
     ReceivePageModel {
         id: receiveModel
-        onAccessGranted: (sender, code, type) => Navigator.pushPage(
-            Navigator.moduleUrl("views/receive_ui/ProgressPage.qml"),
-            { senderModel: sender, code: code, type: type })
+        // An approval that comes while the page is being left opens nothing.
+        onAccessGranted: (sender, code, type) => {
+            if (page.onTop)
+                Navigator.pushPage(Navigator.moduleUrl("views/receive_ui/ProgressPage.qml"),
+                                   { senderModel: sender, code: code, type: type })
+        }
     }
     Component.onCompleted: receiveModel.rescan()
     StackView.onActivated: {
         shown = true
+        if (redrawMissed) {
+            redrawMissed = false
+            receiveModel.rescan()
+        }
         // Keys go to this page, not to a field of the page below.
         forceActiveFocus()
     }
-    onWidthChanged: if (shown) receiveModel.windowResized()
-    onHeightChanged: if (shown) receiveModel.windowResized()
+    function sizeChanged() {
+        if (!shown)
+            return
+        if (onTop)
+            receiveModel.windowResized()
+        else
+            redrawMissed = true
+    }
+    onWidthChanged: sizeChanged()
+    onHeightChanged: sizeChanged()
 
     Connections {
         target: ThemeController
-        function onIsDarkChanged() { receiveModel.rescan(true) }
+        function onIsDarkChanged() {
+            if (page.onTop)
+                receiveModel.rescan(true)
+            else
+                page.redrawMissed = true
+        }
     }
 
     // Backspace alone goes back, wherever the keyboard focus is on this page.
@@ -155,6 +179,7 @@ Page {
                 objectName: "saveFolderText"
                 width: Math.min(implicitWidth, page.width - 64)
                 text: receiveModel.saveFolderText
+                textFormat: Text.PlainText
                 wrapMode: Text.WrapAnywhere
                 font.pixelSize: 14
                 color: Colors.text

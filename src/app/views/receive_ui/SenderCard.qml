@@ -58,6 +58,7 @@ RaisedCard {
                 objectName: "senderHost"
                 width: parent.width
                 text: card.host
+                textFormat: Text.PlainText
                 font.bold: true
                 font.pixelSize: card.wide ? 20 : 16
                 elide: Text.ElideRight
@@ -66,6 +67,7 @@ RaisedCard {
             Label {
                 width: parent.width
                 text: card.ip + " ◉"
+                textFormat: Text.PlainText
                 font.pixelSize: card.wide ? 16 : 13
                 elide: Text.ElideRight
                 color: Colors.text
@@ -73,6 +75,7 @@ RaisedCard {
             Label {
                 width: parent.width
                 text: card.os
+                textFormat: Text.PlainText
                 font.pixelSize: card.wide ? 16 : 13
                 elide: Text.ElideRight
                 color: Colors.text
@@ -81,6 +84,7 @@ RaisedCard {
                 objectName: "senderFiles"
                 width: parent.width
                 text: card.filesText
+                textFormat: Text.PlainText
                 font.pixelSize: card.wide ? 16 : 13
                 elide: Text.ElideRight
                 color: Colors.text

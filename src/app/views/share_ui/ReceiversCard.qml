@@ -45,6 +45,7 @@ RaisedCard {
                     objectName: "receiverName"
                     width: parent.width
                     text: "Receiver name : " + model.hostName
+                    textFormat: Text.PlainText
                     font.pixelSize: card.wide ? 16 : 14
                     color: Colors.text
                     elide: Text.ElideRight
@@ -54,6 +55,7 @@ RaisedCard {
                     width: parent.width
                     bottomPadding: 6
                     text: parent.statusText
+                    textFormat: Text.PlainText
                     font.pixelSize: card.wide ? 16 : 14
                     color: Colors.secondaryText
                     wrapMode: Text.Wrap
