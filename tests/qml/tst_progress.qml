@@ -107,18 +107,23 @@ Item {
             verify(findChild(second, "cancelButton").visible)
         }
 
+        // The current speed as it reads on screen: the figure and its unit side by side.
+        function speedOnScreen(dashboard) {
+            return findChild(dashboard, "speedValue").text + findChild(dashboard, "speedUnit").text
+        }
+
         function test_dashboard_speeds_then_time_taken() {
             const page = openProgress(["a.txt"]).page
             tryVerify(() => findChild(page, "dashboard") !== null)
             const dashboard = findChild(page, "dashboard")
-            compare(dashboard.speedText, "0.00 mbps")
+            compare(speedOnScreen(dashboard), "0.00 mbps")
             compare(findChild(dashboard, "minSpeed").text, "Min 0.00 mbps")
             compare(findChild(dashboard, "maxSpeed").text, "Max 0.00  mbps")
             compare(dashboard.width, page.pageWidth + 60)
             compare(dashboard.height, 180)
 
             TransferSupport.setSpeeds(96.5, 12, 120.25)
-            compare(dashboard.speedText, "96.50 mbps")
+            compare(speedOnScreen(dashboard), "96.50 mbps")
             compare(findChild(dashboard, "maxSpeed").text, "Max 120.25  mbps")
 
             TransferSupport.setFinished(true, 60)

@@ -11,7 +11,6 @@ RaisedCard {
     // The time taken, as methods.formatTime writes it.
     property string timeTaken
     readonly property bool finished: PercentageController.isFinished
-    readonly property string speedText: PercentageController.speed.toFixed(2) + " mbps"
     readonly property string minText: "Min " + PercentageController.minSpeed.toFixed(2) + " mbps"
     readonly property string maxText: "Max " + PercentageController.maxSpeed.toFixed(2) + "  mbps"
     readonly property string timeTakenText: "Time taken, " + timeTaken
@@ -43,6 +42,7 @@ RaisedCard {
                 color: Colors.text
             }
             Label {
+                objectName: "speedUnit"
                 anchors.baseline: parent.children[0].baseline
                 text: " mbps"
                 font.pixelSize: 20

@@ -233,13 +233,14 @@ void Automation::run(const QStringList& command) {
             },
             [] { return QString(); });
     } else if (name == QLatin1String("leave")) {
-        // Both pages leave the way their title bar's back button and "Terminate" / "Go back" do.
-        if (QObject* model = pageModel(QStringLiteral("sharePage")))
-            QMetaObject::invokeMethod(model, "closeServer");
-        m_services.receiverData().clear();
-        progress->setTotalTimeElapsed(0);
-        progress->setIsFinished(false);
-        m_services.navigator.clearAndOpenHome();
+        // Through the pages' own ways out: the Share page's "Terminate", the Progress page's
+        // "Go back" (both end on the home page alone).
+        if (QObject* dialog = find(QStringLiteral("shareAlertDialog")))
+            QMetaObject::invokeMethod(dialog, "accept");
+        else if (QObject* model = pageModel(QStringLiteral("progressPage")))
+            QMetaObject::invokeMethod(model, "leave");
+        else
+            m_services.navigator.clearAndOpenHome();
         answer(QStringLiteral("ok"));
     } else if (name == QLatin1String("pid")) {
         answer(QStringLiteral("ok ") + QString::number(QCoreApplication::applicationPid()));

@@ -14,12 +14,18 @@ ProgressRowsModel::ProgressRowsModel(FileProgressModel& files, QObject* parent)
                 const int first = top.row();
                 const int last = std::min(bottom.row(), rowCount() - 1);
                 if (first <= last)
-                    Q_EMIT dataChanged(index(first), index(last));
+                    Q_EMIT dataChanged(index(first), index(last), stateRoles());
             });
     connect(&files, &QAbstractItemModel::modelReset, this, [this] {
         if (rowCount() > 0)
-            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), stateRoles());
     });
+}
+
+// The roles that follow the per-file state; a name and its icon change only with setNames().
+QList<int> ProgressRowsModel::stateRoles() {
+    return {PercentageRole,  FileStatusRole, StatusTextRole,
+            IsCancelledRole, IsReceivedRole, HasStateRole};
 }
 
 int ProgressRowsModel::rowCount(const QModelIndex& parent) const {
@@ -46,9 +52,11 @@ QVariant ProgressRowsModel::data(const QModelIndex& index, int role) const {
     }
     // A name beyond the per-file state (the sender listed more files than it announced) shows
     // as waiting.
-    const FileProgress state =
-        m_files && m_files->isValidRow(row) ? m_files->at(row) : FileProgress{};
+    const bool hasState = m_files && m_files->isValidRow(row);
+    const FileProgress state = hasState ? m_files->at(row) : FileProgress{};
     switch (role) {
+    case HasStateRole:
+        return hasState;
     case PercentageRole:
         return state.percentage;
     case FileStatusRole:
@@ -73,7 +81,8 @@ QHash<int, QByteArray> ProgressRowsModel::roleNames() const {
             {FileStatusRole, "fileStatus"},
             {StatusTextRole, "statusText"},
             {IsCancelledRole, "isCancelled"},
-            {IsReceivedRole, "isReceived"}};
+            {IsReceivedRole, "isReceived"},
+            {HasStateRole, "hasState"}};
 }
 
 void ProgressRowsModel::setNames(const QStringList& names) {

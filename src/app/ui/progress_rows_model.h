@@ -26,6 +26,9 @@ public:
         StatusTextRole,
         IsCancelledRole,
         IsReceivedRole,
+        // False for a name beyond the per-file state (the sender listed more files than it
+        // announced): such a row can be neither cancelled nor restarted.
+        HasStateRole,
     };
 
     explicit ProgressRowsModel(FileProgressModel& files, QObject* parent = nullptr);
@@ -41,6 +44,8 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    static QList<int> stateRoles();
+
     QPointer<FileProgressModel> m_files;
     QStringList m_names;
 };

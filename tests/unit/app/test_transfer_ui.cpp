@@ -147,6 +147,10 @@ private slots:
         for (const auto& arguments : changed) {
             QCOMPARE(arguments.at(0).toModelIndex().row(), 1);
             QCOMPARE(arguments.at(1).toModelIndex().row(), 1);
+            // Only what follows the state is read again, not the name and its icon.
+            const auto roles = arguments.at(2).value<QList<int>>();
+            QVERIFY(roles.contains(ProgressRowsModel::StatusTextRole));
+            QVERIFY(!roles.contains(ProgressRowsModel::IconSourceRole));
         }
         QCOMPARE(role(1, ProgressRowsModel::StatusTextRole).toString(), QStringLiteral("42.0"));
 
@@ -164,6 +168,8 @@ private slots:
         rows.setNames({QStringLiteral("a"), QStringLiteral("b")});
         QCOMPARE(rows.data(rows.index(1), ProgressRowsModel::StatusTextRole).toString(),
                  QStringLiteral("Waiting"));
+        QCOMPARE(rows.data(rows.index(0), ProgressRowsModel::HasStateRole).toBool(), true);
+        QCOMPARE(rows.data(rows.index(1), ProgressRowsModel::HasStateRole).toBool(), false);
         files.setFileStatus(0, QStringLiteral("cancelled"));
         QCOMPARE(rows.data(rows.index(0), ProgressRowsModel::StatusTextRole).toString(),
                  QStringLiteral("Cancelled"));

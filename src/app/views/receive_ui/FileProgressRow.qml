@@ -18,14 +18,17 @@ RaisedCard {
     required property string statusText
     required property bool isCancelled
     required property bool isReceived
+    // False for a file beyond the announced count: it shows no control.
+    property bool hasState: true
 
     // The page's width measure w; rows are w + 60 wide.
     property real pageWidth: 400
     property bool wide: true
     property string estimatedTime
     readonly property bool downloading: fileStatus === "downloading"
-    // "restart", "done" or "cancel": the control at the end of the row.
-    readonly property string control: isCancelled ? "restart" : isReceived ? "done" : "cancel"
+    // "restart", "done", "cancel" or "": the control at the end of the row.
+    readonly property string control: !hasState ? "" : isCancelled ? "restart"
+                                                     : isReceived ? "done" : "cancel"
 
     signal cancelRequested
     signal restartRequested

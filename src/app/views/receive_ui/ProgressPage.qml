@@ -108,6 +108,7 @@ Page {
                 statusText: slot.model.statusText
                 isCancelled: slot.model.isCancelled
                 isReceived: slot.model.isReceived
+                hasState: slot.model.hasState
                 pageWidth: page.pageWidth
                 wide: page.wide
                 estimatedTime: PercentageController.estimatedTime
