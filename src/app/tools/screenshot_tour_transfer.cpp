@@ -286,9 +286,10 @@ QList<ScreenshotTour::Step> ScreenshotTour::transferScreenSteps() {
                       look(false);
                       resize(kNarrow.width(), kNarrow.height());
                   }});
-    // The animation is drawn again at its new size after a resize: give it time.
+    // The animation is loaded again at its new size after a resize, and Qt Lottie may lose the
+    // first start of the new one (the view starts it again a second later): give it time.
     steps.append(
-        {kSettle * 2, [this] { grab(QStringLiteral("transfer-53-progress-text-narrow-light")); }});
+        {kSettle * 4, [this] { grab(QStringLiteral("transfer-53-progress-text-narrow-light")); }});
     steps.append({0, [this] {
                       QObject* page = find(QStringLiteral("progressPage"));
                       QObject* dialog =
