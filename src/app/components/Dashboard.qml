@@ -85,10 +85,12 @@ RaisedCard {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, panel.availableWidth - 146)
             text: panel.timeTakenText
+            // One line, smaller when narrow, rather than a lone "s" on a line of its own.
             font.pixelSize: 20
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 11
             font.bold: true
             color: Colors.text
-            wrapMode: Text.Wrap
         }
     }
 }

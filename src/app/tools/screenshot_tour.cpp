@@ -25,7 +25,11 @@ ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QStr
     QDir().mkpath(m_folder);
     m_steps = {
         {900, [this] { grab(QStringLiteral("01-splash")); }},
-        {1600, [this] { grab(QStringLiteral("02-intro-welcome")); }},
+        {1600, [this] { grab(QStringLiteral("02-intro-welcome")); },
+         [this] {
+             const QObject* page = find(QStringLiteral("introPage"));
+             return page && page->property("opacity").toReal() >= 1.0;
+         }},
         {0, [this] { call(QStringLiteral("introPage"), "goToPage", 1); }},
         {kSettle, [this] { grab(QStringLiteral("03-intro-connect")); }},
         {0, [this] { call(QStringLiteral("introPage"), "goToPage", 2); }},
@@ -102,11 +106,18 @@ void ScreenshotTour::grabOnceAndQuit(QQuickWindow& window, const QString& folder
     });
 }
 
-void ScreenshotTour::runFrom(int index) {
+void ScreenshotTour::runFrom(int index, int waited) {
     if (index >= m_steps.size())
         return;
-    QTimer::singleShot(m_steps[index].delay, this, [this, index] {
-        m_steps[index].action();
+    constexpr int kPollMs = 100;
+    const int delay = waited == 0 ? m_steps[index].delay : kPollMs;
+    QTimer::singleShot(delay, this, [this, index, waited] {
+        const Step& step = m_steps[index];
+        if (step.ready && !step.ready() && waited < 10000) {
+            runFrom(index, waited + kPollMs);
+            return;
+        }
+        step.action();
         runFrom(index + 1);
     });
 }

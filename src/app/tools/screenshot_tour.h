@@ -25,13 +25,16 @@ private:
     struct Step {
         int delay;
         std::function<void()> action;
+        // When given, the action waits (up to 10 s more) until this holds: for states whose
+        // arrival depends on how busy the machine is.
+        std::function<bool()> ready = {};
     };
     // The side screens (History, Settings, Profile, About, Apps list) in both layouts and themes.
     QList<Step> sideScreenSteps();
     // The transfer screens (Share, Receive and Progress pages, their dialogs).
     QList<Step> transferScreenSteps();
 
-    void runFrom(int index);
+    void runFrom(int index, int waited = 0);
     void grab(const QString& name);
     QObject* find(const QString& objectName) const;
     void call(const QString& objectName, const char* method, const QVariant& argument = {});
