@@ -3,8 +3,8 @@
 #include "methods/network.h"
 #include "models/sender_model.h"
 #include "receiver_output.h"
-#include "services/peer_network.h"
-#include "services/skarvel_receiver.h"
+#include "services/http/peer_request.h"
+#include "services/receive/skarvel_receiver.h"
 #include "startup/startup.h"
 #include "terminal.h"
 

@@ -3,8 +3,8 @@
 
 #include "commands.h"
 #include "methods/network.h"
-#include "services/file_services.h"
-#include "services/skarvel_sender.h"
+#include "services/files/file_methods.h"
+#include "services/send/skarvel_sender.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "terminal.h"

@@ -2,7 +2,7 @@
 
 #include "controllers/percentage_controller.h"
 #include "receiver_output.h"
-#include "services/skarvel_receiver.h"
+#include "services/receive/skarvel_receiver.h"
 #include "terminal.h"
 
 #include <QFileInfo>

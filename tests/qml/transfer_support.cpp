@@ -2,8 +2,8 @@
 
 #include "app_services.h"
 #include "methods/network.h"
-#include "services/file_services.h"
-#include "services/skarvel_sender.h"
+#include "services/files/file_methods.h"
+#include "services/send/skarvel_sender.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "app_services.h"
 #include "methods/history.h"
 #include "preferences/preferences.h"
-#include "services/app_listing.h"
+#include "services/files/app_listing.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"

@@ -1,7 +1,7 @@
 #include "tools/automation.h"
 
 #include "app_services.h"
-#include "services/skarvel_sender.h"
+#include "services/send/skarvel_sender.h"
 #include "tools/item_lookup.h"
 
 #include <QCoreApplication>

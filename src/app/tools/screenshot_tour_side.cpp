@@ -2,7 +2,7 @@
 #include "app_services.h"
 #include "methods/history.h"
 #include "platform/platform.h"
-#include "services/app_listing.h"
+#include "services/files/app_listing.h"
 #include "tools/screenshot_tour.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "app_services.h"
 #include "methods/network.h"
 #include "methods/transfer_state.h"
-#include "services/skarvel_sender.h"
+#include "services/send/skarvel_sender.h"
 #include "tools/screenshot_tour.h"
 #include "ui/receiver_actions.h"
 

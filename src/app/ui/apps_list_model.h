@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/app_listing.h"
+#include "services/files/app_listing.h"
 
 #include <QAbstractListModel>
 #include <QStringList>

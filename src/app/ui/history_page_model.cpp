@@ -3,7 +3,7 @@
 #include "app_services.h"
 #include "methods/history.h"
 #include "methods/open_file.h"
-#include "services/file_services.h"
+#include "services/files/file_methods.h"
 #include "ui/file_opening.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
 #include "methods/progress_texts.h"
-#include "services/file_services.h"
+#include "services/files/file_methods.h"
 #include "ui/file_opening.h"
 #include "ui/receiver_actions.h"
 

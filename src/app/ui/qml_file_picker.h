@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/file_services.h"
+#include "services/files/file_methods.h"
 
 #include <QList>
 #include <QObject>

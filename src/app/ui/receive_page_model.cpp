@@ -2,7 +2,7 @@
 
 #include "app_services.h"
 #include "methods/error_string.h"
-#include "services/file_services.h"
+#include "services/files/file_methods.h"
 #include "ui/receiver_actions.h"
 #include "ui/sender_avatars.h"
 

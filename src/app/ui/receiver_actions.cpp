@@ -1,7 +1,7 @@
 #include "ui/receiver_actions.h"
 
-#include "services/file_services.h"
-#include "services/sender_discovery.h"
+#include "services/files/file_methods.h"
+#include "services/receive/sender_discovery.h"
 
 namespace dravnel {
 

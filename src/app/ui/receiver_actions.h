@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/sender_model.h"
-#include "services/skarvel_receiver.h"
+#include "services/receive/skarvel_receiver.h"
 
 #include <QList>
 #include <QObject>

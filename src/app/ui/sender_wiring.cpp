@@ -1,8 +1,8 @@
 #include "ui/sender_wiring.h"
 
 #include "app_services.h"
-#include "services/file_services.h"
-#include "services/skarvel_sender.h"
+#include "services/files/file_methods.h"
+#include "services/send/skarvel_sender.h"
 
 namespace dravnel {
 

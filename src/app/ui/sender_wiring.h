@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/sender_ui.h"
+#include "services/send/approval_request.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "ui/settings_page_model.h"
 
 #include "app_services.h"
-#include "services/file_services.h"
+#include "services/files/file_methods.h"
 
 #include <QPointer>
 

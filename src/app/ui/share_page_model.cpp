@@ -1,6 +1,6 @@
 #include "ui/share_page_model.h"
 
-#include "services/skarvel_sender.h"
+#include "services/send/skarvel_sender.h"
 
 namespace dravnel {
 

@@ -2,8 +2,8 @@
 // and routes every request it yields through the sender's routing and answers.
 
 #include "services/http/http_request_parser.h"
-#include "services/sender_routes.h"
-#include "services/share_session.h"
+#include "services/send/sender_routes.h"
+#include "services/send/share_session.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // random 127.a.b network, and the scan runs over that network through the address seam.
 #include "fake_sender.h"
 #include "methods/network.h"
-#include "services/sender_discovery.h"
-#include "services/skarvel_receiver.h"
+#include "services/receive/sender_discovery.h"
+#include "services/receive/skarvel_receiver.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
 

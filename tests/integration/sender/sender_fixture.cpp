@@ -3,7 +3,7 @@
 #include "controllers/receiver_data_controller.h"
 #include "controllers/service_locator.h"
 #include "methods/network.h"
-#include "services/skarvel_sender.h"
+#include "services/send/skarvel_sender.h"
 #include "startup/startup.h"
 #include "store/box.h"
 

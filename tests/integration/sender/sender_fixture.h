@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/file_services.h"
-#include "services/sender_ui.h"
+#include "services/files/file_methods.h"
+#include "services/send/approval_request.h"
 #include "support/fake_platform.h"
 #include "support/raw_http_client.h"
 #include "support/temp_home.h"

@@ -6,7 +6,7 @@
 #include "methods/network.h"
 #include "models/share_error_model.h"
 #include "sender_fixture.h"
-#include "services/skarvel_sender.h"
+#include "services/send/skarvel_sender.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Where received files and exported texts go, and the names they get.
 #include "models/sender_model.h"
-#include "services/file_services.h"
-#include "services/peer_file_names.h"
+#include "services/files/file_methods.h"
+#include "services/files/peer_file_names.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"

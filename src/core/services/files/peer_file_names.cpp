@@ -1,4 +1,4 @@
-#include "services/peer_file_names.h"
+#include "services/files/peer_file_names.h"
 
 namespace dravnel {
 

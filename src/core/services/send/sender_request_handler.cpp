@@ -1,7 +1,7 @@
-#include "services/sender_request_handler.h"
+#include "services/send/sender_request_handler.h"
 
-#include "services/file_services.h"
-#include "services/sender_routes.h"
+#include "services/files/file_methods.h"
+#include "services/send/sender_routes.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "services/share_session.h"
+#include "services/send/share_session.h"
 
 namespace dravnel {
 

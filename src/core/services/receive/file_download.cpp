@@ -1,6 +1,6 @@
-#include "services/file_download.h"
+#include "services/receive/file_download.h"
 
-#include "services/peer_network.h"
+#include "services/http/peer_request.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

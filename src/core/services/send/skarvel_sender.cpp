@@ -1,4 +1,4 @@
-#include "services/skarvel_sender.h"
+#include "services/send/skarvel_sender.h"
 
 #include "controllers/receiver_data_controller.h"
 #include "controllers/service_locator.h"
@@ -9,10 +9,10 @@
 #include "methods/transfer_state.h"
 #include "models/share_error_model.h"
 #include "platform/platform.h"
-#include "services/file_services.h"
+#include "services/files/file_methods.h"
 #include "services/http/http_server.h"
-#include "services/sender_request_handler.h"
-#include "services/share_session.h"
+#include "services/send/sender_request_handler.h"
+#include "services/send/share_session.h"
 #include "startup/startup.h"
 #include "store/box.h"
 

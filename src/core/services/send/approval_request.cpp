@@ -1,4 +1,4 @@
-#include "services/sender_ui.h"
+#include "services/send/approval_request.h"
 
 namespace dravnel {
 

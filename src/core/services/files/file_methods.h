@@ -22,7 +22,7 @@ public:
 // File operations of both sides. Stateless: every operation reads what it needs afresh.
 class FileMethods {
 public:
-    // --- sending side (file_metadata.cpp) ---
+    // --- sending side (file_methods.cpp) ---
 
     static void setFilePicker(FilePicker* picker);
     // Asks the installed picker; without one, answers an empty list.

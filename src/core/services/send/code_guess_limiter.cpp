@@ -1,4 +1,4 @@
-#include "services/code_guess_limiter.h"
+#include "services/send/code_guess_limiter.h"
 
 namespace dravnel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/sender_model.h"
-#include "services/sender_ui.h"
+#include "services/send/approval_request.h"
 
 #include <QObject>
 #include <QString>

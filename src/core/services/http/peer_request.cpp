@@ -1,4 +1,4 @@
-#include "services/peer_network.h"
+#include "services/http/peer_request.h"
 
 #include "methods/network.h"
 

@@ -1,8 +1,8 @@
 // The receiving side of FileMethods: where received files and exported texts go.
 #include "platform/platform.h"
-#include "services/file_services.h"
-#include "services/peer_file_names.h"
-#include "services/peer_network.h"
+#include "services/files/file_methods.h"
+#include "services/files/peer_file_names.h"
+#include "services/http/peer_request.h"
 #include "startup/startup.h"
 #include "store/box.h"
 

@@ -1,4 +1,4 @@
-#include "services/sender_routes.h"
+#include "services/send/sender_routes.h"
 
 #include "platform/platform.h"
 

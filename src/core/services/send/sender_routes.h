@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/http/http_request.h"
-#include "services/share_session.h"
+#include "services/send/share_session.h"
 
 #include <QByteArray>
 #include <QVariantMap>

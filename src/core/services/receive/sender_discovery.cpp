@@ -1,10 +1,10 @@
-#include "services/sender_discovery.h"
+#include "services/receive/sender_discovery.h"
 
 #include "methods/network.h"
+#include "services/http/peer_request.h"
 #include "services/open_file_limit.h"
-#include "services/peer_network.h"
-#include "services/skarvel_receiver.h"
-#include "services/tcp_probe.h"
+#include "services/receive/skarvel_receiver.h"
+#include "services/receive/tcp_probe.h"
 
 #include <QTimer>
 

@@ -1,5 +1,5 @@
 // The receiving half of SkarvelReceiver: access request, file and text transfers, reports.
-#include "services/skarvel_receiver.h"
+#include "services/receive/skarvel_receiver.h"
 
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
@@ -7,11 +7,11 @@
 #include "methods/assets.h"
 #include "methods/history.h"
 #include "platform/platform.h"
-#include "services/file_download.h"
-#include "services/file_services.h"
-#include "services/peer_file_names.h"
-#include "services/peer_network.h"
-#include "services/speed_sampler.h"
+#include "services/files/file_methods.h"
+#include "services/files/peer_file_names.h"
+#include "services/http/peer_request.h"
+#include "services/receive/file_download.h"
+#include "services/receive/speed_sampler.h"
 #include "startup/startup.h"
 #include "store/box.h"
 

@@ -1,4 +1,4 @@
-#include "services/tcp_probe.h"
+#include "services/receive/tcp_probe.h"
 
 #include <QHostAddress>
 

@@ -1,9 +1,9 @@
 // The discovery half of SkarvelReceiver: probes and server information.
 #include "methods/network.h"
-#include "services/peer_network.h"
-#include "services/sender_discovery.h"
-#include "services/skarvel_receiver.h"
-#include "services/tcp_probe.h"
+#include "services/http/peer_request.h"
+#include "services/receive/sender_discovery.h"
+#include "services/receive/skarvel_receiver.h"
+#include "services/receive/tcp_probe.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "services/app_listing.h"
+#include "services/files/app_listing.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "services/speed_sampler.h"
+#include "services/receive/speed_sampler.h"
 
 #include "methods/progress_texts.h"
 

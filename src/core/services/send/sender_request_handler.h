@@ -1,10 +1,10 @@
 #pragma once
 
-#include "services/code_guess_limiter.h"
 #include "services/http/http_request.h"
 #include "services/http/http_response.h"
-#include "services/sender_ui.h"
-#include "services/share_session.h"
+#include "services/send/approval_request.h"
+#include "services/send/code_guess_limiter.h"
+#include "services/send/share_session.h"
 
 #include <QVariantMap>
 #include <functional>

@@ -1,5 +1,6 @@
+#include "services/files/file_methods.h"
+
 #include "platform/platform.h"
-#include "services/file_services.h"
 
 #include <QFile>
 #include <QFileInfo>
