@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/send/approval_request.h"
+#include "services/send/approval_prompt.h"
 
 #include <QObject>
 #include <QTextStream>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "services/send/approval_request.h"
+#include "services/send/approval_prompt.h"
+#include "services/send/sender_navigation.h"
 
 #include <QHash>
 #include <QObject>

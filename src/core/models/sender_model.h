@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,3 +36,6 @@ struct SenderModel {
 QString jsonDisplayText(const nlohmann::ordered_json& value);
 
 } // namespace dravnel
+
+// Handed through QVariant and queued signals (the Receive page passes it to the Progress page).
+Q_DECLARE_METATYPE(dravnel::SenderModel)

@@ -3,6 +3,7 @@
 // from it. Nothing may crash, and every name made from a peer's path must be one that stays
 // directly inside the save folder.
 #include "models/sender_model.h"
+#include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
 #include "services/http/peer_request.h"
 #include "services/receive/skarvel_receiver.h"

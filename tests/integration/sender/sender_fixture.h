@@ -1,7 +1,8 @@
 #pragma once
 
 #include "services/files/file_methods.h"
-#include "services/send/approval_request.h"
+#include "services/send/approval_prompt.h"
+#include "services/send/sender_navigation.h"
 #include "support/fake_platform.h"
 #include "support/raw_http_client.h"
 #include "support/temp_home.h"

@@ -1,6 +1,7 @@
 // Where received files and exported texts go, and the names they get.
 #include "models/sender_model.h"
 #include "services/files/file_methods.h"
+#include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
 #include "startup/startup.h"
 #include "store/box.h"

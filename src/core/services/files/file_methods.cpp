@@ -1,9 +1,19 @@
 #include "services/files/file_methods.h"
 
 #include "platform/platform.h"
+#include "services/files/paths_info.h"
+#include "services/files/peer_file_names.h"
+#include "services/http/peer_request.h"
+#include "startup/startup.h"
+#include "store/box.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTimer>
 
 namespace dravnel {
 
@@ -40,5 +50,159 @@ std::variant<FileModel, QString> FileMethods::extractFileData(const QString& pat
 }
 
 void FileMethods::clearCache() {}
+
+// --- receiving side ---
+
+namespace {
+
+const QString kDirectoryPathKey = QStringLiteral("directoryPath");
+const QString kSaveFolderName = QStringLiteral("Dravnel");
+// How many "name (n).ext" alternatives are tried before giving up on a taken name.
+constexpr int kMaxAlternatives = 10000;
+constexpr int kPathsIdleTimeoutMs = 30000;
+
+std::optional<QString> storedBaseFolder() {
+    if (!store::Store::isOpen(startup::kBoxName))
+        return std::nullopt;
+    const auto value = store::Store::box(startup::kBoxName).get(kDirectoryPathKey);
+    if (!value)
+        return std::nullopt;
+    const auto text = value->toText();
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QString joinWithSeparator(const QString& folder, const QString& name) {
+    const QChar separator = Platform::instance().pathSeparator();
+    if (folder.endsWith(separator) || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + separator + name;
+}
+
+bool isTaken(const QString& path) {
+    const QFileInfo info(path);
+    // A dangling link counts as taken: creating through it would write elsewhere.
+    return info.exists() || info.isSymLink();
+}
+
+// Creates `path` as a new empty file; fails if anything exists there already.
+bool createNew(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+// The fallback when a name cannot be created at all: a random number before its first dot.
+QString withRandomNumber(const QString& folder, const QString& name) {
+    const int number = int(QRandomGenerator::global()->bounded(1000));
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    QString changed = name;
+    changed.insert(dot < 0 ? name.size() : dot, QString::number(number));
+    return joinWithSeparator(folder, changed);
+}
+
+// The file name an exported text is written to: the typed name up to its first dot, ".txt".
+QString textFileName(const QString& typedName) {
+    return makeSafeFileName(typedName.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".txt"));
+}
+
+} // namespace
+
+std::optional<QString> FileMethods::getSaveDirectory() {
+    std::optional<QString> base = storedBaseFolder();
+    const bool chosen = base.has_value();
+    if (!base)
+        base = Platform::instance().downloadsFolder();
+    if (!base)
+        return std::nullopt;
+    const QString folder = joinWithSeparator(*base, kSaveFolderName);
+    // A chosen base folder that has gone (an unplugged drive) is not made again: one level
+    // only. The system's Downloads folder may simply not exist yet on a fresh account.
+    if (QFileInfo(folder).isDir() || (chosen ? QDir().mkdir(folder) : QDir().mkpath(folder)))
+        return folder;
+    qDebug().noquote() << QStringLiteral("Unable to create directory at ") + folder;
+    return base;
+}
+
+std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
+                                                const SenderModel& sender) {
+    const auto folder = getSaveDirectory();
+    if (!folder)
+        return std::nullopt;
+    const QString name = makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender)));
+    // A received file never replaces an existing one: the first free "name (n).ext" is
+    // created, and that path is the one the download writes and the history records.
+    for (int n = 0; n <= kMaxAlternatives; ++n) {
+        const QString path = joinWithSeparator(*folder, n == 0 ? name : numberedFileName(name, n));
+        if (createNew(path))
+            return path;
+        if (!isTaken(path))
+            break; // the name cannot be created at all; numbering will not help
+    }
+    const QString fallback = withRandomNumber(*folder, name);
+    if (isTaken(fallback))
+        return std::nullopt;
+    return fallback;
+}
+
+void FileMethods::getFileNames(const SenderModel& sender,
+                               std::function<void(std::optional<QStringList> names)> done) {
+    QString error;
+    const QUrl url = senderUrl(sender, QStringLiteral("/getpaths"), false, &error);
+    if (!url.isValid()) {
+        qDebug().noquote() << QStringLiteral("Cannot ask for the file names: ") + error;
+        QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    PeerRequestLimits limits;
+    limits.idleTimeoutMs = kPathsIdleTimeoutMs;
+    PeerRequest::get(url, {}, limits, [sender, done = std::move(done)](PeerAnswer answer) {
+        QString error = answer.error;
+        std::optional<QStringList> names;
+        if (answer.body) {
+            if (const auto object = decodePeerObject(*answer.body, &error)) {
+                if (const auto info = PathsInfo::fromJson(*object, &error)) {
+                    names = info->displayNames(sender);
+                    if (!names)
+                        error = QStringLiteral("a package path has fewer than five pieces");
+                }
+            }
+        }
+        if (!names)
+            qDebug().noquote() << QStringLiteral("Cannot get the file names: ") + error;
+        done(std::move(names));
+    });
+}
+
+std::optional<QString> FileMethods::getTextFilePath(const QString& typedName) {
+    const auto folder = getSaveDirectory();
+    if (!folder)
+        return std::nullopt;
+    return joinWithSeparator(*folder, textFileName(typedName));
+}
+
+bool FileMethods::saveTextFile(const QString& text, const QString& typedName) {
+    const auto path = getTextFilePath(typedName);
+    if (!path)
+        return false;
+    // Written aside and renamed into place, so a failed write leaves an older file intact.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void FileMethods::editDirectoryPath(const QString& folder) {
+    if (!store::Store::isOpen(startup::kBoxName)) {
+        qDebug() << "The store is not open; the save folder is not changed";
+        return;
+    }
+    store::Store::box(startup::kBoxName).put(kDirectoryPathKey, folder);
+}
 
 } // namespace dravnel

@@ -2,6 +2,7 @@
 
 #include "models/file_model.h"
 #include "models/sender_model.h"
+#include "services/files/file_picker.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,18 +12,10 @@
 
 namespace dravnel {
 
-// Lets the user choose files to share. The desktop program shows the native dialog, the CLI takes
-// its arguments, tests script the answer. An empty list means the user cancelled.
-class FilePicker {
-public:
-    virtual ~FilePicker() = default;
-    virtual void pickFiles(std::function<void(QStringList paths)> done) = 0;
-};
-
 // File operations of both sides. Stateless: every operation reads what it needs afresh.
 class FileMethods {
 public:
-    // --- sending side (file_methods.cpp) ---
+    // --- sending side ---
 
     static void setFilePicker(FilePicker* picker);
     // Asks the installed picker; without one, answers an empty list.
@@ -32,7 +25,7 @@ public:
     // Nothing is cached between shares; kept so a finished share has one place to tidy up.
     static void clearCache();
 
-    // --- receiving side (save_locations.cpp) ---
+    // --- receiving side: where received files and exported texts go ---
 
     // The "Dravnel" folder under the chosen base folder or Downloads, created when needed; the
     // base folder itself when that fails; nullopt when there is neither a stored folder nor a

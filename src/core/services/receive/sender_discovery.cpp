@@ -3,7 +3,7 @@
 #include "methods/network.h"
 #include "services/http/peer_request.h"
 #include "services/open_file_limit.h"
-#include "services/receive/skarvel_receiver.h"
+#include "services/receive/sender_probe.h"
 #include "services/receive/tcp_probe.h"
 
 #include <QTimer>
@@ -19,7 +19,7 @@ SenderDiscovery::~SenderDiscovery() {
 }
 
 void SenderDiscovery::start(const QStringList& addresses) {
-    const QStringList prefixes = SkarvelReceiver::getNetAddress(addresses);
+    const QStringList prefixes = networkPrefixes(addresses);
     // Host numbers 0, 1 and 255 are never probed.
     for (int host = 2; host <= 254; ++host) {
         for (const QString& prefix : prefixes)
@@ -67,8 +67,8 @@ void SenderDiscovery::advance() {
         if (state == ProbeState::Closed)
             continue;
         m_waitingForInformation = true;
-        m_information = SkarvelReceiver::isSkarvelServer(
-            m_hosts.at(index), QString::number(methods::servicePort()),
+        m_information = requestServerInformation(
+            m_hosts.at(index), QString::number(methods::servicePort()), kInformationTimeoutMs,
             [this](std::optional<SenderModel> sender) {
                 m_waitingForInformation = false;
                 m_information = nullptr;

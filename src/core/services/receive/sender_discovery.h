@@ -62,5 +62,3 @@ private:
 };
 
 } // namespace dravnel
-
-Q_DECLARE_METATYPE(dravnel::SenderModel)

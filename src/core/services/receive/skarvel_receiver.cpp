@@ -1,4 +1,3 @@
-// The receiving half of SkarvelReceiver: access request, file and text transfers, reports.
 #include "services/receive/skarvel_receiver.h"
 
 #include "controllers/percentage_controller.h"
@@ -6,11 +5,14 @@
 #include "controllers/service_locator.h"
 #include "methods/assets.h"
 #include "methods/history.h"
+#include "methods/network.h"
 #include "platform/platform.h"
 #include "services/files/file_methods.h"
+#include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
 #include "services/http/peer_request.h"
 #include "services/receive/file_download.h"
+#include "services/receive/sender_discovery.h"
 #include "services/receive/speed_sampler.h"
 #include "startup/startup.h"
 #include "store/box.h"
@@ -233,31 +235,33 @@ private:
 
 } // namespace
 
-std::optional<AccessAnswer> AccessAnswer::fromJson(const nlohmann::ordered_json& object,
-                                                   QString* error) {
-    const auto fail = [error](const char* why) {
-        if (error)
-            *error = QString::fromUtf8(why);
-        return std::nullopt;
-    };
-    AccessAnswer answer;
-    const auto accepted = object.find("accepted");
-    if (accepted == object.end() || !accepted->is_boolean())
-        return fail("the access answer has no \"accepted\" flag");
-    answer.accepted = accepted->get<bool>();
-    const auto code = object.find("code");
-    if (code == object.end() || !code->is_number_integer())
-        return fail("the access answer has no whole-number \"code\"");
-    if (code->is_number_unsigned() && code->get<quint64>() > quint64(INT64_MAX))
-        return fail("the access answer's \"code\" is out of range");
-    answer.code = code->get<qint64>();
-    const auto type = object.find("type");
-    if (type != object.end() && !type->is_null()) {
-        if (!type->is_string())
-            return fail("the access answer's \"type\" is not a text");
-        answer.type = QString::fromStdString(type->get<std::string>());
-    }
-    return answer;
+SenderDiscovery* SkarvelReceiver::scan(std::function<void(QList<SenderModel>)> done,
+                                       QObject* parent) {
+    auto* discovery = new SenderDiscovery(parent ? parent : QCoreApplication::instance());
+    QObject::connect(discovery, &SenderDiscovery::finished, discovery,
+                     [discovery, done = std::move(done)](const QList<SenderModel>& senders) {
+                         discovery->deleteLater();
+                         if (done)
+                             done(senders);
+                     });
+    discovery->start(methods::getIP());
+    return discovery;
+}
+
+QStringList SkarvelReceiver::getNetAddress(const QStringList& addresses) {
+    return networkPrefixes(addresses);
+}
+
+void SkarvelReceiver::_connect(const QString& address,
+                               std::function<void(std::optional<ProbeHit>)> done) {
+    probeHost(address, methods::servicePort(), SenderDiscovery::kProbeTimeoutMs, std::move(done));
+}
+
+PeerRequest* SkarvelReceiver::isSkarvelServer(const QString& host, const QString& port,
+                                              std::function<void(std::optional<SenderModel>)> done,
+                                              QObject* parent) {
+    return requestServerInformation(host, port, SenderDiscovery::kInformationTimeoutMs,
+                                    std::move(done), parent);
 }
 
 ReceiverEvents* SkarvelReceiver::events() {

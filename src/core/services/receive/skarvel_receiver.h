@@ -1,6 +1,9 @@
 #pragma once
 
 #include "models/sender_model.h"
+#include "services/receive/access_answer.h"
+#include "services/receive/receiver_events.h"
+#include "services/receive/sender_probe.h"
 
 #include <QList>
 #include <QObject>
@@ -14,41 +17,6 @@ namespace dravnel {
 
 class PeerRequest;
 class SenderDiscovery;
-
-// What the receiver did, for those who show it beyond the shared state (the CLI's lines,
-// the desktop program's messages). One instance for the program: SkarvelReceiver::events().
-class ReceiverEvents : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-signals:
-    // A download attempt of file `index` ended; `path` is where it was (or would have been)
-    // written, `reason` why it was not received.
-    void fileFinished(int index, bool received, const QString& path, const QString& reason);
-    // receiveFiles or receiveText ended; `reason` says why when `ok` is false.
-    void transferFinished(bool ok, const QString& reason);
-    // Every progress report sent so far has been answered or has failed.
-    void reportsSettled();
-};
-
-// A host that accepted a probe on the service port.
-struct ProbeHit {
-    QString host;
-    quint16 port = 0;
-};
-
-// The sender's answer to an access request.
-struct AccessAnswer {
-    bool accepted = false;
-    qint64 code = -1;
-    QString type = QStringLiteral("file"); // "raw_text" for a text share
-
-    // Strict reading of the decoded answer: "accepted" a boolean, "code" a whole number,
-    // "type" a text or missing. nullopt (and the reason in `error`) otherwise.
-    static std::optional<AccessAnswer> fromJson(const nlohmann::ordered_json& object,
-                                                QString* error = nullptr);
-};
 
 // The receiving side of a transfer: finding senders, asking one for access, and fetching its
 // files or text into the shared transfer state. Everything runs on the one event loop; results
@@ -74,8 +42,7 @@ public:
                                         std::function<void(std::optional<SenderModel>)> done,
                                         QObject* parent = nullptr);
 
-    // The most files a sender may announce; more would only make us allocate per-file state.
-    static constexpr qint64 kMaxFilesCount = 100000;
+    static constexpr qint64 kMaxFilesCount = dravnel::kMaxFilesCount;
 
     // --- receiving ---
     // The transfer writes the registered PercentageController and RawTextController.

@@ -44,25 +44,4 @@ private:
 
 using ApprovalRequestPtr = std::shared_ptr<ApprovalRequest>;
 
-// Asks the sending user whether a receiver may have the files. The desktop program shows
-// "Request from receiver" as a dialog; the CLI asks on the terminal; tests answer by script.
-// Several requests may be open at once; each is answered on its own.
-class ApprovalPrompt {
-public:
-    virtual ~ApprovalPrompt() = default;
-    virtual void ask(const ApprovalRequestPtr& request) = 0;
-};
-
-// What starting a share does to the windows: the desktop program works its navigator and snack
-// bar; the CLI prints; tests record.
-class SenderNavigation {
-public:
-    virtual ~SenderNavigation() = default;
-    // Closes the topmost route (the sheet, dialog or page the share was started from).
-    virtual void closeTopRoute() = 0;
-    virtual void showSnackBar(const QString& text) = 0;
-    // Opens the Share page over the current page.
-    virtual void openSharePage(bool isRawText) = 0;
-};
-
 } // namespace dravnel

@@ -2,7 +2,7 @@
 
 #include "services/http/http_request.h"
 #include "services/http/http_response.h"
-#include "services/send/approval_request.h"
+#include "services/send/approval_prompt.h"
 #include "services/send/code_guess_limiter.h"
 #include "services/send/share_session.h"
 

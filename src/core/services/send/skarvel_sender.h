@@ -1,7 +1,8 @@
 #pragma once
 
 #include "models/sender_model.h"
-#include "services/send/approval_request.h"
+#include "services/send/approval_prompt.h"
+#include "services/send/sender_navigation.h"
 
 #include <QObject>
 #include <QString>

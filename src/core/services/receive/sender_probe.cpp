@@ -1,11 +1,10 @@
-// The discovery half of SkarvelReceiver: probes and server information.
-#include "methods/network.h"
+#include "services/receive/sender_probe.h"
+
 #include "services/http/peer_request.h"
-#include "services/receive/sender_discovery.h"
-#include "services/receive/skarvel_receiver.h"
 #include "services/receive/tcp_probe.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QHostAddress>
 
 namespace dravnel {
@@ -26,28 +25,14 @@ QString implausibility(const SenderModel& sender, const QString& host) {
         return QStringLiteral("it names another address (%1)").arg(*sender.ip);
     if (!sender.port || *sender.port < 1 || *sender.port > 65535)
         return QStringLiteral("no usable port");
-    if (sender.filesCount &&
-        (*sender.filesCount < 0 || *sender.filesCount > SkarvelReceiver::kMaxFilesCount))
+    if (sender.filesCount && (*sender.filesCount < 0 || *sender.filesCount > kMaxFilesCount))
         return QStringLiteral("an impossible file count");
     return {};
 }
 
 } // namespace
 
-SenderDiscovery* SkarvelReceiver::scan(std::function<void(QList<SenderModel>)> done,
-                                       QObject* parent) {
-    auto* discovery = new SenderDiscovery(parent ? parent : QCoreApplication::instance());
-    QObject::connect(discovery, &SenderDiscovery::finished, discovery,
-                     [discovery, done = std::move(done)](const QList<SenderModel>& senders) {
-                         discovery->deleteLater();
-                         if (done)
-                             done(senders);
-                     });
-    discovery->start(methods::getIP());
-    return discovery;
-}
-
-QStringList SkarvelReceiver::getNetAddress(const QStringList& addresses) {
+QStringList networkPrefixes(const QStringList& addresses) {
     QStringList prefixes;
     prefixes.reserve(addresses.size());
     for (const QString& address : addresses) {
@@ -58,11 +43,9 @@ QStringList SkarvelReceiver::getNetAddress(const QStringList& addresses) {
     return prefixes;
 }
 
-void SkarvelReceiver::_connect(const QString& address,
-                               std::function<void(std::optional<ProbeHit>)> done) {
-    const quint16 port = methods::servicePort();
-    auto* probe =
-        new TcpProbe(address, port, SenderDiscovery::kProbeTimeoutMs, QCoreApplication::instance());
+void probeHost(const QString& address, quint16 port, int timeoutMs,
+               std::function<void(std::optional<ProbeHit>)> done) {
+    auto* probe = new TcpProbe(address, port, timeoutMs, QCoreApplication::instance());
     QObject::connect(probe, &TcpProbe::finished, probe,
                      [probe, address, port, done = std::move(done)](bool connected) {
                          probe->deleteLater();
@@ -76,9 +59,9 @@ void SkarvelReceiver::_connect(const QString& address,
     probe->start();
 }
 
-PeerRequest* SkarvelReceiver::isSkarvelServer(const QString& host, const QString& port,
-                                              std::function<void(std::optional<SenderModel>)> done,
-                                              QObject* parent) {
+PeerRequest* requestServerInformation(const QString& host, const QString& port, int timeoutMs,
+                                      std::function<void(std::optional<SenderModel>)> done,
+                                      QObject* parent) {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host, QUrl::StrictMode);
@@ -88,7 +71,7 @@ PeerRequest* SkarvelReceiver::isSkarvelServer(const QString& host, const QString
     url.setPath(QStringLiteral("/dravnel-server"));
 
     PeerRequestLimits limits;
-    limits.totalTimeoutMs = SenderDiscovery::kInformationTimeoutMs;
+    limits.totalTimeoutMs = timeoutMs;
     limits.maxBodyBytes = kMaxInformationBytes;
     return PeerRequest::get(
         url, {}, limits,
