@@ -34,13 +34,24 @@ private:
     ThemeController& m_theme;
 };
 
+// The sender asks the person at the window through the window's own objects.
+ServiceHooks windowHooks(SenderWiring& wiring, QmlFilePicker& filePicker) {
+    ServiceHooks hooks;
+    hooks.approvalPrompt = &wiring;
+    hooks.navigation = &wiring;
+    hooks.filePicker = &filePicker;
+    return hooks;
+}
+
 } // namespace
 
 AppServices::AppServices(const Options& options)
     : theme(options.initialDark)
-    , info(options.privacyPolicyUrl) {
+    , info(options.privacyPolicyUrl)
+    , transfers(windowHooks(senderWiring, filePicker)) {
     Q_ASSERT(!g_current);
     g_current = this;
+    senderWiring.attach(transfers.sender());
     followSystemBrightness();
 }
 
@@ -51,6 +62,10 @@ AppServices::~AppServices() {
 AppServices& AppServices::current() {
     Q_ASSERT(g_current);
     return *g_current;
+}
+
+ReceiverActions& AppServices::receiverActions() {
+    return m_receiverActions ? *m_receiverActions : m_serviceReceiverActions;
 }
 
 PercentageController& AppServices::percentage() const {

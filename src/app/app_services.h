@@ -4,6 +4,7 @@
 #include "controllers/raw_text_controller.h"
 #include "controllers/receiver_data_controller.h"
 #include "preferences/theme_controller.h"
+#include "services/transfer_services.h"
 #include "ui/app_data.h"
 #include "ui/app_info.h"
 #include "ui/clipboard.h"
@@ -11,6 +12,7 @@
 #include "ui/navigator.h"
 #include "ui/qml_file_picker.h"
 #include "ui/qml_folder_picker.h"
+#include "ui/receiver_actions.h"
 #include "ui/sender_wiring.h"
 #include "ui/sharing.h"
 #include "ui/snack_bar_queue.h"
@@ -48,8 +50,21 @@ public:
     AppInfo info;
     MaterialIcons icons;
     Clipboard clipboard;
-    // Last: it hands the members above to the sender service.
+    // The sender's way to the window: its navigation, snack bars and approval dialogs.
     SenderWiring senderWiring{*this};
+    // The program's sender and receiver, wired to the members above. Declared after them, so
+    // the services go first at the end and never call a window object that has gone.
+    TransferServices transfers;
+
+    // What the Receive and Progress pages ask of the receiving side: the receiver service,
+    // unless a test or tool has put a stand-in in its place.
+    ReceiverActions& receiverActions();
+#ifdef DRAVNEL_DEV_TOOLS
+    // Puts `actions` (not owned) in place of the receiver service; nullptr brings it back.
+    void setReceiverActions(ReceiverActions* actions) {
+        m_receiverActions = actions;
+    }
+#endif
 
     // The shared state holders live in the service locator.
     PercentageController& percentage() const;
@@ -58,6 +73,9 @@ public:
 
 private:
     void followSystemBrightness();
+
+    ServiceReceiverActions m_serviceReceiverActions{transfers.receiver()};
+    ReceiverActions* m_receiverActions = nullptr;
 };
 
 } // namespace dravnel

@@ -3,11 +3,10 @@
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
-#include "methods/network.h"
 #include "receiver_output.h"
 #include "services/files/file_methods.h"
 #include "services/http/peer_request.h"
-#include "services/receive/skarvel_receiver.h"
+#include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "terminal.h"
 #include "transfer_progress_view.h"
@@ -49,16 +48,17 @@ bool matches(const SenderModel& sender, const QString& wanted) {
 // One run of "receive", step by step on the event loop.
 class ReceiveSession : public QObject {
 public:
-    ReceiveSession(QString from, QString textName)
+    ReceiveSession(QString from, QString textName, const ServiceHooks& hooks)
         : m_from(std::move(from))
-        , m_textName(std::move(textName)) {
+        , m_textName(std::move(textName))
+        , m_services(hooks)
+        , m_receiver(m_services.receiver()) {
         connect(&m_interrupts, &StopSignals::stopRequested, this, &ReceiveSession::interrupt);
     }
 
     int run() {
         printError(QStringLiteral("Scanning for senders ..."));
-        SkarvelReceiver::scan([this](QList<SenderModel> senders) { choose(std::move(senders)); },
-                              this);
+        m_receiver.scan([this](QList<SenderModel> senders) { choose(std::move(senders)); }, this);
         return QCoreApplication::exec();
     }
 
@@ -68,12 +68,12 @@ private:
             m_view->finishLine();
         if (!message.isEmpty())
             printError(message);
-        if (SkarvelReceiver::pendingReports() == 0) {
+        if (m_receiver.pendingReports() == 0) {
             QCoreApplication::exit(code);
             return;
         }
         // Let the last progress report reach the sender, but never wait long for it.
-        connect(SkarvelReceiver::events(), &ReceiverEvents::reportsSettled, this,
+        connect(&m_receiver, &ReceiverService::reportsSettled, this,
                 [code] { QCoreApplication::exit(code); });
         QTimer::singleShot(kReportGraceMs, this, [code] { QCoreApplication::exit(code); });
     }
@@ -121,26 +121,25 @@ private:
         m_sender = sender;
         printError(QStringLiteral("Asking %1 for access; waiting for the sender to approve ...")
                        .arg(describe(sender)));
-        SkarvelReceiver::isRequestAccepted(
-            sender, [this](std::variant<AccessAnswer, QString> answer) {
-                if (const auto* error = std::get_if<QString>(&answer)) {
-                    end(kFailed, QStringLiteral("Could not ask the sender for access: ") + *error);
-                    return;
-                }
-                const auto& access = std::get<AccessAnswer>(answer);
-                if (!access.accepted) {
-                    end(kDenied, QStringLiteral("Access denied by the sender"));
-                    return;
-                }
-                if (access.type == QLatin1String("raw_text"))
-                    receiveText(access.code);
-                else
-                    receiveFiles(access.code);
-            });
+        m_receiver.isRequestAccepted(sender, [this](std::variant<AccessAnswer, QString> answer) {
+            if (const auto* error = std::get_if<QString>(&answer)) {
+                end(kFailed, QStringLiteral("Could not ask the sender for access: ") + *error);
+                return;
+            }
+            const auto& access = std::get<AccessAnswer>(answer);
+            if (!access.accepted) {
+                end(kDenied, QStringLiteral("Access denied by the sender"));
+                return;
+            }
+            if (access.type == QLatin1String("raw_text"))
+                receiveText(access.code);
+            else
+                receiveFiles(access.code);
+        });
     }
 
     void receiveText(qint64 code) {
-        SkarvelReceiver::receive(
+        m_receiver.receive(
             m_sender, code, QStringLiteral("raw_text"), [this](bool ok, const QString& reason) {
                 if (!ok) {
                     end(kFailed, QStringLiteral("The text did not arrive: ") + reason);
@@ -168,21 +167,21 @@ private:
         const int count = int(m_sender.filesCount.value_or(0));
         auto& progress = ServiceLocator::get<PercentageController>();
         progress.generatePercentageList(count);
-        FileMethods::getFileNames(
-            m_sender, [this, code, &progress](std::optional<QStringList> names) {
-                m_view = new TransferProgressView(progress, names.value_or(QStringList()),
-                                                  stderrIsTerminal(), this);
-                const auto folder = FileMethods::getSaveDirectory();
-                printError(QStringLiteral("Receiving %1 file(s) into %2")
-                               .arg(progress.files()->size())
-                               .arg(folder.value_or(QStringLiteral("?"))));
-                m_receiving = true;
-                SkarvelReceiver::receive(m_sender, code, QStringLiteral("file"),
-                                         [this](bool ok, const QString& reason) {
-                                             m_receiving = false;
-                                             finishFiles(ok, reason);
-                                         });
-            });
+        FileMethods::getFileNames(m_sender, [this, code,
+                                             &progress](std::optional<QStringList> names) {
+            m_view = new TransferProgressView(progress, m_receiver, names.value_or(QStringList()),
+                                              stderrIsTerminal(), this);
+            const auto folder = FileMethods::getSaveDirectory();
+            printError(QStringLiteral("Receiving %1 file(s) into %2")
+                           .arg(progress.files()->size())
+                           .arg(folder.value_or(QStringLiteral("?"))));
+            m_receiving = true;
+            m_receiver.receive(m_sender, code, QStringLiteral("file"),
+                               [this](bool ok, const QString& reason) {
+                                   m_receiving = false;
+                                   finishFiles(ok, reason);
+                               });
+        });
     }
 
     void finishFiles(bool ok, const QString& reason) {
@@ -223,6 +222,8 @@ private:
 
     QString m_from;
     QString m_textName;
+    TransferServices m_services;
+    ReceiverService& m_receiver;
     SenderModel m_sender;
     StopSignals m_interrupts;
     TransferProgressView* m_view = nullptr;
@@ -256,15 +257,18 @@ int runReceive(const QStringList& arguments) {
         return kUsage;
     }
     installMessageFilter(parser.isSet(verbose));
-    methods::applyTestSettingsFromEnvironment();
 
     const startup::Outcome started = startup::run();
     if (!started.ok) {
         printError(started.error);
         return kFailed;
     }
+    ServiceHooks hooks;
+#ifdef DRAVNEL_DEV_TOOLS
+    hooks.applyTestEnvironment();
+#endif
     ReceiveSession session(parser.value(from),
-                           parser.isSet(saveText) ? parser.value(saveText) : QString());
+                           parser.isSet(saveText) ? parser.value(saveText) : QString(), hooks);
     const int code = session.run();
     releasePeerNetwork();
     return code;

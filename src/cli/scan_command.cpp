@@ -1,10 +1,9 @@
 // dravnel-cli scan: the senders on the local networks, one per line.
 #include "commands.h"
-#include "methods/network.h"
 #include "models/sender_model.h"
 #include "receiver_output.h"
 #include "services/http/peer_request.h"
-#include "services/receive/skarvel_receiver.h"
+#include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "terminal.h"
 
@@ -32,9 +31,13 @@ int runScan(const QStringList& arguments) {
     parser.addOption(verbose);
     parser.process(QStringList{QStringLiteral("dravnel-cli scan")} + arguments);
     installMessageFilter(parser.isSet(verbose));
-    methods::applyTestSettingsFromEnvironment();
+    ServiceHooks hooks;
+#ifdef DRAVNEL_DEV_TOOLS
+    hooks.applyTestEnvironment();
+#endif
+    TransferServices services(hooks);
 
-    const QStringList addresses = methods::getIP();
+    const QStringList addresses = services.hooks().localAddresses();
     if (addresses.isEmpty()) {
         printError(QStringLiteral("No local network address starting with 192.168; connect to the "
                                   "same Wi-Fi network or hotspot as the sender."));
@@ -43,7 +46,7 @@ int runScan(const QStringList& arguments) {
     printError(QStringLiteral("Scanning %1 ...").arg(addresses.join(QStringLiteral(", "))));
 
     QList<SenderModel> found;
-    SkarvelReceiver::scan([&found](QList<SenderModel> senders) {
+    services.receiver().scan([&found](QList<SenderModel> senders) {
         found = std::move(senders);
         QCoreApplication::exit(0);
     });

@@ -2,9 +2,11 @@
 // store, history and server), asking on the terminal for each receiver.
 
 #include "commands.h"
-#include "methods/network.h"
-#include "services/files/file_methods.h"
+#include "services/files/file_picker.h"
+#include "services/send/sender_navigation.h"
+#include "services/send/sender_service.h"
 #include "services/send/skarvel_sender.h"
+#include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "terminal.h"
@@ -51,11 +53,12 @@ private:
 };
 
 void TerminalNavigation::openSharePage(bool isRawText) {
-    const SenderModel self = SkarvelSender::getServerInfo();
+    SenderService& sender = SkarvelSender::service();
+    const SenderModel self = sender.getServerInfo();
     const auto username = store::Store::box(startup::kBoxName).get(QStringLiteral("username"));
     if (isRawText)
         m_out << "Your text is ready to be shared\n";
-    else if (SkarvelSender().hasMultipleFiles())
+    else if (sender.hasMultipleFiles())
         m_out << "Your files are ready to be shared\n";
     else
         m_out << "Your file is ready to be shared\n";
@@ -65,7 +68,7 @@ void TerminalNavigation::openSharePage(bool isRawText) {
           << terminalSafe(username ? username->toText().value_or(QString()) : QString()) << '\n'
           << "  OS      : " << self.osText() << '\n'
           << "  Version : " << terminalSafe(self.versionText()) << '\n'
-          << "Server information: " << SkarvelSender::skarvelURL() << '\n'
+          << "Server information: " << sender.skarvelURL() << '\n'
           << "Waiting for receivers; press Ctrl-C to stop sharing.\n"
           << Qt::flush;
 }
@@ -122,7 +125,6 @@ int runSend(const QStringList& arguments) {
         }
     }
 
-    methods::applyTestSettingsFromEnvironment();
     const startup::Outcome started = startup::run();
     if (!started.ok) {
         err << started.error << '\n';
@@ -132,30 +134,31 @@ int runSend(const QStringList& arguments) {
     ArgumentPicker picker(files);
     TerminalNavigation navigation(out, err);
     TerminalApprovalPrompt prompt(out);
-    FileMethods::setFilePicker(&picker);
-    SkarvelSender::setNavigation(&navigation);
-    SkarvelSender::setApprovalPrompt(&prompt);
-    const auto unhook = qScopeGuard([] {
-        SkarvelSender::setApprovalPrompt(nullptr);
-        SkarvelSender::setNavigation(nullptr);
-        FileMethods::setFilePicker(nullptr);
-    });
+    ServiceHooks hooks;
+    hooks.approvalPrompt = &prompt;
+    hooks.navigation = &navigation;
+    hooks.filePicker = &picker;
+#ifdef DRAVNEL_DEV_TOOLS
+    hooks.applyTestEnvironment();
+#endif
+    TransferServices services(hooks);
+    SenderService& sender = services.sender();
 
-    QObject::connect(&SkarvelSender::notifier(), &SenderNotifier::reportReceived, &prompt,
+    QObject::connect(&sender, &SenderService::reportReceived, &prompt,
                      [&out, isRawText](const QString&, const QVariantMap& report) {
                          printReport(out, report, isRawText);
                      });
     StopSignals stop;
-    QObject::connect(&stop, &StopSignals::stopRequested, &stop, [&out] {
-        SkarvelSender::closeServer();
+    QObject::connect(&stop, &StopSignals::stopRequested, &stop, [&out, &sender] {
+        sender.closeServer();
         out << "\nSharing stopped.\n" << Qt::flush;
         QCoreApplication::exit(0);
     });
 
     if (isRawText)
-        SkarvelSender::setSharedText(text);
+        sender.setSharedText(text);
     bool finished = false;
-    SkarvelSender::handleSharing({}, isRawText, [&finished] { finished = true; });
+    sender.handleSharing({}, isRawText, [&finished] { finished = true; });
     // The picker answers at once, so the share has started or failed by now.
     if (!finished || navigation.failed())
         return 1;

@@ -2,7 +2,7 @@
 
 #include "controllers/percentage_controller.h"
 #include "receiver_output.h"
-#include "services/receive/skarvel_receiver.h"
+#include "services/receive/receiver_service.h"
 #include "terminal.h"
 
 #include <QFileInfo>
@@ -15,7 +15,8 @@ constexpr int kBarWidth = 24;
 constexpr int kRedrawIntervalMs = 100;
 } // namespace
 
-TransferProgressView::TransferProgressView(PercentageController& progress, QStringList names,
+TransferProgressView::TransferProgressView(PercentageController& progress,
+                                           ReceiverService& receiver, QStringList names,
                                            bool terminal, QObject* parent)
     : QObject(parent)
     , m_progress(progress)
@@ -35,8 +36,7 @@ TransferProgressView::TransferProgressView(PercentageController& progress, QStri
     };
     connect(&progress, &PercentageController::speedChanged, this, schedule);
     connect(&progress, &PercentageController::estimatedTimeChanged, this, schedule);
-    connect(SkarvelReceiver::events(), &ReceiverEvents::fileFinished, this,
-            &TransferProgressView::onFileFinished);
+    connect(&receiver, &ReceiverService::fileFinished, this, &TransferProgressView::onFileFinished);
 }
 
 QString TransferProgressView::nameOf(int row) const {

@@ -7,7 +7,8 @@
 
 namespace dravnel {
 class PercentageController;
-}
+class ReceiverService;
+} // namespace dravnel
 
 namespace dravnel::cli {
 
@@ -16,8 +17,9 @@ namespace dravnel::cli {
 class TransferProgressView : public QObject {
     Q_OBJECT
 public:
-    TransferProgressView(PercentageController& progress, QStringList names, bool terminal,
-                         QObject* parent = nullptr);
+    // Follows the per-file state in `progress` and the attempts `receiver` reports.
+    TransferProgressView(PercentageController& progress, ReceiverService& receiver,
+                         QStringList names, bool terminal, QObject* parent = nullptr);
 
     // Ends the line being redrawn, before other output.
     void finishLine();

@@ -1,9 +1,7 @@
 #include "transfer_support.h"
 
 #include "app_services.h"
-#include "methods/network.h"
 #include "services/files/file_methods.h"
-#include "services/send/skarvel_sender.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,9 +47,11 @@ void ScriptedReceiver::getFileNames(const SenderModel&,
 TransferSupport::TransferSupport(QObject* parent)
     : QObject(parent) {}
 
-TransferSupport::~TransferSupport() {
+TransferSupport::~TransferSupport() = default;
+
+void TransferSupport::reset() {
     stopSharing();
-    ReceiverActions::install(nullptr);
+    AppServices::current().setReceiverActions(nullptr);
 }
 
 QString TransferSupport::writeFile(const QString& name, const QString& text) {
@@ -74,20 +74,21 @@ bool TransferSupport::fileExists(const QString& path) const {
 }
 
 void TransferSupport::shareOnLoopback() {
-    methods::setTestAddresses(QStringList{QStringLiteral("127.0.0.1")});
-    methods::setTestPort(0);
+    ServiceHooks& hooks = AppServices::current().transfers.hooks();
+    hooks.testAddresses = QStringList{QStringLiteral("127.0.0.1")};
+    hooks.testPort = 0;
 }
 
 void TransferSupport::stopSharing() {
-    // Not resetForTesting(): that would also unhook the program's navigation and prompts.
-    if (SkarvelSender::isServing())
-        SkarvelSender::closeServer();
-    methods::setTestAddresses(std::nullopt);
-    methods::setTestPort(std::nullopt);
+    TransferServices& transfers = AppServices::current().transfers;
+    if (transfers.sender().isServing())
+        transfers.sender().closeServer();
+    transfers.hooks().testAddresses.reset();
+    transfers.hooks().testPort.reset();
 }
 
 bool TransferSupport::isServing() const {
-    return SkarvelSender::isServing();
+    return AppServices::current().transfers.sender().isServing();
 }
 
 int TransferSupport::askApproval(const QString& receiverName, const QString& receiverOs) {
@@ -108,11 +109,11 @@ void TransferSupport::askApprovalOfShare(const QString& receiverName, const QStr
 
 void TransferSupport::scriptReceiver() {
     m_receiver = ScriptedReceiver();
-    ReceiverActions::install(&m_receiver);
+    AppServices::current().setReceiverActions(&m_receiver);
 }
 
 void TransferSupport::stopScriptingReceiver() {
-    ReceiverActions::install(nullptr);
+    AppServices::current().setReceiverActions(nullptr);
     m_receiver = ScriptedReceiver();
 }
 

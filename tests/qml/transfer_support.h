@@ -42,6 +42,10 @@ public:
     explicit TransferSupport(QObject* parent = nullptr);
     ~TransferSupport() override;
 
+    // Stops a running share and puts the program's own receiving side back; done before the
+    // program's objects go.
+    void reset();
+
     // A file of `text` under a temporary folder; its full path.
     Q_INVOKABLE QString writeFile(const QString& name, const QString& text = QStringLiteral("x"));
     Q_INVOKABLE QString readFile(const QString& path) const;

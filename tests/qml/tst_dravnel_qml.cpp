@@ -98,8 +98,12 @@ public:
 
     // The apps list shows these applications from now on.
     Q_INVOKABLE void setInstalledApps(const QStringList& names) {
-        AppListing::install(std::make_unique<ScriptedAppListing>(names));
+        m_apps = std::make_unique<ScriptedAppListing>(names);
+        AppServices::current().transfers.hooks().appListing = m_apps.get();
     }
+
+private:
+    std::unique_ptr<ScriptedAppListing> m_apps;
 };
 
 class Setup : public QObject {
@@ -123,8 +127,8 @@ public slots:
     }
 
     void cleanupTestCase() {
+        m_transfers.reset();
         m_services.reset();
-        AppListing::install(nullptr);
         store::Store::reset();
         Preferences::reset();
     }

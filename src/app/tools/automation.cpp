@@ -24,7 +24,7 @@ Automation::Automation(QQuickWindow& window, AppServices& services)
 }
 
 Automation::~Automation() {
-    FileMethods::setFilePicker(&m_services.filePicker);
+    m_services.transfers.hooks().filePicker = &m_services.filePicker;
 }
 
 void Automation::readCommands() {
@@ -157,10 +157,10 @@ void Automation::run(const QStringList& command) {
             SkarvelSender::setSharedText(args.value(0));
         } else {
             m_files.paths = args;
-            FileMethods::setFilePicker(&m_files);
+            m_services.transfers.hooks().filePicker = &m_files;
         }
         SkarvelSender::handleSharing({}, text, [this] {
-            FileMethods::setFilePicker(&m_services.filePicker);
+            m_services.transfers.hooks().filePicker = &m_services.filePicker;
             if (SkarvelSender::isServing())
                 answer(QStringLiteral("ok ") + SkarvelSender::skarvelURL());
             else

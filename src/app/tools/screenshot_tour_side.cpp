@@ -57,6 +57,7 @@ void seedSentHistory() {
 
 QList<ScreenshotTour::Step> ScreenshotTour::sideScreenSteps() {
     QList<Step> steps;
+    auto sampleApps = std::make_shared<SampleAppListing>();
     steps.append({0, [] { seedSentHistory(); }});
     const QList<Look> looks = {
         {QStringLiteral("narrow-dark"), true, QSize(520, 780)},
@@ -109,8 +110,8 @@ QList<ScreenshotTour::Step> ScreenshotTour::sideScreenSteps() {
             {kSettle, [this] { m_services.navigator.pushNamed(QStringLiteral("/apps")); }});
         steps.append(shot(QStringLiteral("side-apps") + tag));
         steps.append(pop);
-        steps.append({kSettle, [this] {
-                          AppListing::install(std::make_unique<SampleAppListing>());
+        steps.append({kSettle, [this, sampleApps] {
+                          m_services.transfers.hooks().appListing = sampleApps.get();
                           m_services.navigator.pushNamed(QStringLiteral("/apps"));
                       }});
         steps.append({kSettle, [this] {
@@ -127,7 +128,7 @@ QList<ScreenshotTour::Step> ScreenshotTour::sideScreenSteps() {
         steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
         steps.append({kSettle, [this] {
                           m_services.navigator.pop();
-                          AppListing::install(nullptr);
+                          m_services.transfers.hooks().appListing = nullptr;
                       }});
     }
 

@@ -154,8 +154,9 @@ QList<ScreenshotTour::Step> ScreenshotTour::transferScreenSteps() {
     QList<Step> steps;
     // Shares go to loopback on a free port: the tour never serves on a real network.
     steps.append({0, [this, folder, look] {
-                      methods::setTestAddresses(QStringList{QStringLiteral("127.0.0.1")});
-                      methods::setTestPort(0);
+                      m_services.transfers.hooks().testAddresses =
+                          QStringList{QStringLiteral("127.0.0.1")};
+                      m_services.transfers.hooks().testPort = 0;
                       look(true);
                       resize(kWide.width(), kWide.height());
                       SkarvelSender::handleSharing(sampleFiles(*folder), false);
@@ -200,8 +201,8 @@ QList<ScreenshotTour::Step> ScreenshotTour::transferScreenSteps() {
                       SkarvelSender::closeServer();
                       m_services.receiverData().clear();
                       m_services.navigator.clearAndOpenHome();
-                      methods::setTestAddresses(std::nullopt);
-                      methods::setTestPort(std::nullopt);
+                      m_services.transfers.hooks().testAddresses.reset();
+                      m_services.transfers.hooks().testPort.reset();
                   }});
 
     auto receiver = std::make_shared<SampleReceiver>();
@@ -210,7 +211,7 @@ QList<ScreenshotTour::Step> ScreenshotTour::transferScreenSteps() {
         return page ? page->property("model").value<QObject*>() : nullptr;
     };
     steps.append({kSettle, [this, receiver, look] {
-                      ReceiverActions::install(receiver.get());
+                      m_services.setReceiverActions(receiver.get());
                       look(true);
                       resize(kWide.width(), kWide.height());
                       m_services.navigator.pushNamed(QStringLiteral("/receivepage"));
@@ -302,7 +303,7 @@ QList<ScreenshotTour::Step> ScreenshotTour::transferScreenSteps() {
     steps.append({kSettle, [this] { grab(QStringLiteral("transfer-54-progress-export-dialog")); }});
     steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
     steps.append({kSettle, [this, look] {
-                      ReceiverActions::install(nullptr);
+                      m_services.setReceiverActions(nullptr);
                       m_services.percentage().setIsFinished(false);
                       m_services.percentage().setTotalTimeElapsed(0);
                       look(true);

@@ -1,7 +1,6 @@
 #include "tools/self_test.h"
 
 #include "app_services.h"
-#include "methods/network.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -51,7 +50,7 @@ SelfTest::~SelfTest() {
 void SelfTest::start(QQmlApplicationEngine& engine, QQuickWindow& window, AppServices& services) {
     // The Receive page scans when it opens: with no local address there is nothing to probe,
     // so the self-test never reaches the network.
-    methods::setTestAddresses(QStringList{});
+    services.transfers.hooks().testAddresses = QStringList{};
 
     // Every view must compile, including those no route reaches yet.
     QDirIterator files(QStringLiteral(":/qt/qml/Dravnel"), {QStringLiteral("*.qml")}, QDir::Files,

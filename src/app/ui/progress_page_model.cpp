@@ -3,9 +3,9 @@
 #include "app_services.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
-#include "controllers/service_locator.h"
 #include "methods/progress_texts.h"
 #include "services/files/file_methods.h"
+#include "services/receive/sender_probe.h"
 #include "ui/file_opening.h"
 #include "ui/receiver_actions.h"
 
@@ -14,14 +14,18 @@
 namespace dravnel {
 
 ProgressPageModel::ProgressPageModel(QObject* parent)
-    : ProgressPageModel(AppServices::current().percentage(), AppServices::current().snackBar,
-                        AppServices::current().clipboard, AppServices::current().navigator,
-                        parent) {}
+    : ProgressPageModel(AppServices::current().receiverActions(),
+                        AppServices::current().percentage(), AppServices::current().rawText(),
+                        AppServices::current().snackBar, AppServices::current().clipboard,
+                        AppServices::current().navigator, parent) {}
 
-ProgressPageModel::ProgressPageModel(PercentageController& progress, SnackBarQueue& snackBar,
+ProgressPageModel::ProgressPageModel(ReceiverActions& receiver, PercentageController& progress,
+                                     RawTextController& rawText, SnackBarQueue& snackBar,
                                      Clipboard& clipboard, Navigator& navigator, QObject* parent)
     : QObject(parent)
+    , m_receiver(receiver)
     , m_progress(progress)
+    , m_rawText(rawText)
     , m_snackBar(snackBar)
     , m_clipboard(clipboard)
     , m_navigator(navigator)
@@ -59,10 +63,9 @@ void ProgressPageModel::start() {
     if (m_started)
         return;
     m_started = true;
-    const qint64 count =
-        std::clamp<qint64>(m_sender.filesCount.value_or(0), 0, SkarvelReceiver::kMaxFilesCount);
+    const qint64 count = std::clamp<qint64>(m_sender.filesCount.value_or(0), 0, kMaxFilesCount);
     m_progress.generatePercentageList(int(count));
-    ReceiverActions::current().receive(m_sender, m_code, m_type);
+    m_receiver.receive(m_sender, m_code, m_type);
     if (!isRawText())
         loadNames();
 }
@@ -70,16 +73,15 @@ void ProgressPageModel::start() {
 void ProgressPageModel::loadNames() {
     setNamesState(QStringLiteral("loading"));
     const int request = ++m_namesRequest;
-    ReceiverActions::current().getFileNames(
-        m_sender, [self = QPointer<ProgressPageModel>(this),
-                   request](const std::optional<QStringList>& names) {
-            // Only the latest request of a page that is still open counts.
-            if (!self || request != self->m_namesRequest)
-                return;
-            if (names)
-                self->m_rows.setNames(*names);
-            self->setNamesState(names ? QStringLiteral("ready") : QStringLiteral("failed"));
-        });
+    m_receiver.getFileNames(m_sender, [self = QPointer<ProgressPageModel>(this),
+                                       request](const std::optional<QStringList>& names) {
+        // Only the latest request of a page that is still open counts.
+        if (!self || request != self->m_namesRequest)
+            return;
+        if (names)
+            self->m_rows.setNames(*names);
+        self->setNamesState(names ? QStringLiteral("ready") : QStringLiteral("failed"));
+    });
 }
 
 void ProgressPageModel::setNamesState(const QString& state) {
@@ -103,7 +105,7 @@ void ProgressPageModel::restart(int row) {
     if (!files.isValidRow(row) || row >= m_rows.rowCount())
         return;
     files.setCancelled(row, false);
-    ReceiverActions::current().getFile(m_rows.name(row), row, m_sender);
+    m_receiver.getFile(m_rows.name(row), row, m_sender);
 }
 
 bool ProgressPageModel::openFile(int row) {
@@ -115,12 +117,12 @@ bool ProgressPageModel::openFile(int row) {
 }
 
 void ProgressPageModel::copyText() {
-    m_clipboard.setText(ServiceLocator::get<RawTextController>().rawText());
+    m_clipboard.setText(m_rawText.rawText());
     m_snackBar.showPlainSnackBar(QStringLiteral("Copied to clipboard"));
 }
 
 bool ProgressPageModel::exportText(const QString& typedName) {
-    const QString text = ServiceLocator::get<RawTextController>().rawText();
+    const QString text = m_rawText.rawText();
     const bool saved = FileMethods::saveTextFile(text, typedName);
     const QString path = FileMethods::getTextFilePath(typedName).value_or(QString());
     if (saved)

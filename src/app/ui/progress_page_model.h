@@ -12,6 +12,8 @@ namespace dravnel {
 class Clipboard;
 class Navigator;
 class PercentageController;
+class RawTextController;
+class ReceiverActions;
 class SnackBarQueue;
 
 // What the Progress page does for one transfer: start it, list its files with their progress,
@@ -32,7 +34,8 @@ class ProgressPageModel : public QObject {
     Q_PROPERTY(QString timeTaken READ timeTaken NOTIFY timeTakenChanged)
 public:
     explicit ProgressPageModel(QObject* parent = nullptr);
-    ProgressPageModel(PercentageController& progress, SnackBarQueue& snackBar, Clipboard& clipboard,
+    ProgressPageModel(ReceiverActions& receiver, PercentageController& progress,
+                      RawTextController& rawText, SnackBarQueue& snackBar, Clipboard& clipboard,
                       Navigator& navigator, QObject* parent = nullptr);
 
     QVariant senderModel() const { return QVariant::fromValue(m_sender); }
@@ -76,7 +79,9 @@ Q_SIGNALS:
 private:
     void setNamesState(const QString& state);
 
+    ReceiverActions& m_receiver;
     PercentageController& m_progress;
+    RawTextController& m_rawText;
     SnackBarQueue& m_snackBar;
     Clipboard& m_clipboard;
     Navigator& m_navigator;

@@ -12,10 +12,13 @@
 namespace dravnel {
 
 ReceivePageModel::ReceivePageModel(QObject* parent)
-    : ReceivePageModel(AppServices::current().snackBar, parent) {}
+    : ReceivePageModel(AppServices::current().receiverActions(), AppServices::current().snackBar,
+                       parent) {}
 
-ReceivePageModel::ReceivePageModel(SnackBarQueue& snackBar, QObject* parent)
+ReceivePageModel::ReceivePageModel(ReceiverActions& receiver, SnackBarQueue& snackBar,
+                                   QObject* parent)
     : QObject(parent)
+    , m_receiver(receiver)
     , m_snackBar(snackBar) {
     m_senders.setParent(this);
     m_resizeSettle.setSingleShot(true);
@@ -64,7 +67,7 @@ void ReceivePageModel::startScan() {
         m_saveFolderText = text;
         Q_EMIT saveFolderChanged();
     }
-    m_scan = ReceiverActions::current().scan(
+    m_scan = m_receiver.scan(
         [self = QPointer<ReceivePageModel>(this)](const QList<SenderModel>& senders) {
             if (self)
                 self->scanFinished(senders);
@@ -84,28 +87,26 @@ void ReceivePageModel::requestAccess(int row) {
     const SenderModel sender = m_senders.senders().at(row);
     setWaiting(true);
     const quint64 request = ++m_accessRequest;
-    ReceiverActions::current().isRequestAccepted(
-        sender, [self = QPointer<ReceivePageModel>(this), sender,
-                 request](const ReceiverActions::AccessResult& result) {
-            // The page was left meanwhile, or the user has asked another sender since (a
-            // redraw let them tap again): the answer goes nowhere.
-            if (!self || request != self->m_accessRequest)
-                return;
-            if (const auto* answer = std::get_if<AccessAnswer>(&result)) {
-                if (answer->accepted) {
-                    Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer->code,
-                                               answer->type);
-                    return;
-                }
-                self->setWaiting(false);
-                self->m_snackBar.showPlainSnackBar(QStringLiteral("Access denied by the sender"));
+    m_receiver.isRequestAccepted(sender, [self = QPointer<ReceivePageModel>(this), sender,
+                                          request](const ReceiverActions::AccessResult& result) {
+        // The page was left meanwhile, or the user has asked another sender since (a
+        // redraw let them tap again): the answer goes nowhere.
+        if (!self || request != self->m_accessRequest)
+            return;
+        if (const auto* answer = std::get_if<AccessAnswer>(&result)) {
+            if (answer->accepted) {
+                Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer->code, answer->type);
                 return;
             }
-            // No answer at all (the sender is gone): waiting any longer would be in vain.
-            qDebug().noquote() << "The access request failed:" << std::get<QString>(result);
             self->setWaiting(false);
-            self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
-        });
+            self->m_snackBar.showPlainSnackBar(QStringLiteral("Access denied by the sender"));
+            return;
+        }
+        // No answer at all (the sender is gone): waiting any longer would be in vain.
+        qDebug().noquote() << "The access request failed:" << std::get<QString>(result);
+        self->setWaiting(false);
+        self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
+    });
 }
 
 void ReceivePageModel::setWaiting(bool waiting) {

@@ -11,6 +11,7 @@
 
 namespace dravnel {
 
+class ReceiverActions;
 class SnackBarQueue;
 
 // What the Receive page does: scan for senders, list them, ask the chosen one for access and
@@ -30,9 +31,9 @@ public:
     // dragging a window edge does not start a scan per frame.
     static constexpr int kResizeSettleMs = 250;
 
-    // Reaches the snack bar of the running program.
+    // Reaches the receiving side and the snack bar of the running program.
     explicit ReceivePageModel(QObject* parent = nullptr);
-    ReceivePageModel(SnackBarQueue& snackBar, QObject* parent = nullptr);
+    ReceivePageModel(ReceiverActions& receiver, SnackBarQueue& snackBar, QObject* parent = nullptr);
     ~ReceivePageModel() override;
 
     QString view() const;
@@ -64,6 +65,7 @@ private:
     void setWaiting(bool waiting);
     void updateView(bool scanning, bool waiting);
 
+    ReceiverActions& m_receiver;
     SnackBarQueue& m_snackBar;
     SenderListModel m_senders;
     QPointer<QObject> m_scan;

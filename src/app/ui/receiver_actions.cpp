@@ -1,44 +1,32 @@
 #include "ui/receiver_actions.h"
 
 #include "services/files/file_methods.h"
+#include "services/receive/receiver_service.h"
 #include "services/receive/sender_discovery.h"
 
 namespace dravnel {
 
-namespace {
-
-class RealReceiverActions : public ReceiverActions {
-public:
-    QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override {
-        return SkarvelReceiver::scan(std::move(done), parent);
-    }
-    void isRequestAccepted(const SenderModel& sender,
-                           std::function<void(AccessResult)> done) override {
-        SkarvelReceiver::isRequestAccepted(sender, std::move(done));
-    }
-    void receive(const SenderModel& sender, qint64 code, const QString& type) override {
-        SkarvelReceiver::receive(sender, code, type);
-    }
-    void getFile(const QString& name, int index, const SenderModel& sender) override {
-        SkarvelReceiver::getFile(name, index, sender);
-    }
-    void getFileNames(const SenderModel& sender,
-                      std::function<void(std::optional<QStringList>)> done) override {
-        FileMethods::getFileNames(sender, std::move(done));
-    }
-};
-
-ReceiverActions* g_installed = nullptr;
-
-} // namespace
-
-ReceiverActions& ReceiverActions::current() {
-    static RealReceiverActions real;
-    return g_installed ? *g_installed : real;
+QObject* ServiceReceiverActions::scan(std::function<void(QList<SenderModel>)> done,
+                                      QObject* parent) {
+    return m_receiver.scan(std::move(done), parent);
 }
 
-void ReceiverActions::install(ReceiverActions* actions) {
-    g_installed = actions;
+void ServiceReceiverActions::isRequestAccepted(const SenderModel& sender,
+                                               std::function<void(AccessResult)> done) {
+    m_receiver.isRequestAccepted(sender, std::move(done));
+}
+
+void ServiceReceiverActions::receive(const SenderModel& sender, qint64 code, const QString& type) {
+    m_receiver.receive(sender, code, type);
+}
+
+void ServiceReceiverActions::getFile(const QString& name, int index, const SenderModel& sender) {
+    m_receiver.getFile(name, index, sender);
+}
+
+void ServiceReceiverActions::getFileNames(const SenderModel& sender,
+                                          std::function<void(std::optional<QStringList>)> done) {
+    FileMethods::getFileNames(sender, std::move(done));
 }
 
 } // namespace dravnel

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/sender_model.h"
-#include "services/receive/skarvel_receiver.h"
+#include "services/receive/access_answer.h"
 
 #include <QList>
 #include <QObject>
@@ -12,8 +12,11 @@
 
 namespace dravnel {
 
-// What the Receive and Progress pages ask of the receiving side. The program uses the real
-// services (SkarvelReceiver, FileMethods); the views' tests install a scripted stand-in.
+class ReceiverService;
+
+// What the Receive and Progress pages ask of the receiving side. The program uses the receiver
+// service (ServiceReceiverActions); the views' tests and the screenshot tour put a scripted
+// stand-in in its place (AppServices::setReceiverActions).
 class ReceiverActions {
 public:
     using AccessResult = std::variant<AccessAnswer, QString>;
@@ -29,11 +32,24 @@ public:
     virtual void getFile(const QString& name, int index, const SenderModel& sender) = 0;
     virtual void getFileNames(const SenderModel& sender,
                               std::function<void(std::optional<QStringList>)> done) = 0;
+};
 
-    // The installed actions: the real ones unless a test installed others.
-    static ReceiverActions& current();
-    // Installs `actions` (not owned); nullptr brings the real ones back.
-    static void install(ReceiverActions* actions);
+// The real receiving side: the program's receiver service and FileMethods.
+class ServiceReceiverActions : public ReceiverActions {
+public:
+    explicit ServiceReceiverActions(ReceiverService& receiver)
+        : m_receiver(receiver) {}
+
+    QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override;
+    void isRequestAccepted(const SenderModel& sender,
+                           std::function<void(AccessResult)> done) override;
+    void receive(const SenderModel& sender, qint64 code, const QString& type) override;
+    void getFile(const QString& name, int index, const SenderModel& sender) override;
+    void getFileNames(const SenderModel& sender,
+                      std::function<void(std::optional<QStringList>)> done) override;
+
+private:
+    ReceiverService& m_receiver;
 };
 
 } // namespace dravnel

@@ -1,32 +1,26 @@
 #include "ui/sender_wiring.h"
 
 #include "app_services.h"
-#include "services/files/file_methods.h"
-#include "services/send/skarvel_sender.h"
+#include "services/send/sender_service.h"
 
 namespace dravnel {
 
 SenderWiring::SenderWiring(AppServices& services)
-    : m_services(services) {
-    FileMethods::setFilePicker(&services.filePicker);
-    SkarvelSender::setNavigation(this);
-    SkarvelSender::setApprovalPrompt(this);
-    services.sharing.setHandler(
-        [&services](const QStringList& appList, bool isRawText, std::function<void()> done) {
-            SkarvelSender::setSharedText(services.sharing.sharedText());
-            SkarvelSender::handleSharing(appList, isRawText, std::move(done));
-        });
-    SenderNotifier& notifier = SkarvelSender::notifier();
-    QObject::connect(&notifier, &SenderNotifier::shareStarted, &m_context,
-                     [this] { denyPending(); });
-    QObject::connect(&notifier, &SenderNotifier::shareStopped, &m_context,
-                     [this] { denyPending(); });
-}
+    : m_services(services) {}
 
 SenderWiring::~SenderWiring() {
-    SkarvelSender::setNavigation(nullptr);
-    SkarvelSender::setApprovalPrompt(nullptr);
-    FileMethods::setFilePicker(nullptr);
+    m_services.sharing.setHandler({});
+}
+
+void SenderWiring::attach(SenderService& sender) {
+    Sharing& sharing = m_services.sharing;
+    sharing.setHandler([&sharing, &sender](const QStringList& appList, bool isRawText,
+                                           std::function<void()> done) {
+        sender.setSharedText(sharing.sharedText());
+        sender.handleSharing(appList, isRawText, std::move(done));
+    });
+    QObject::connect(&sender, &SenderService::shareStarted, &m_context, [this] { denyPending(); });
+    QObject::connect(&sender, &SenderService::shareStopped, &m_context, [this] { denyPending(); });
 }
 
 void SenderWiring::closeTopRoute() {

@@ -9,14 +9,19 @@
 namespace dravnel {
 
 class AppServices;
+class SenderService;
 
 // Connects the sender service to the window: its navigation and snack bars go through UiBridge,
-// its approval requests become "Request from receiver" dialogs, its file picker is the native
-// dialog, and the home screens' Sender singleton starts real shares.
+// its approval requests become "Request from receiver" dialogs, and the home screens' Sender
+// singleton starts real shares. AppServices installs it as the service's hooks.
 class SenderWiring : public SenderNavigation, public ApprovalPrompt {
 public:
     explicit SenderWiring(AppServices& services);
     ~SenderWiring() override;
+
+    // Starts following `sender`: the Sender singleton's shares go to it, and a share that
+    // starts or stops closes the dialogs still open.
+    void attach(SenderService& sender);
 
     void closeTopRoute() override;
     void showSnackBar(const QString& text) override;

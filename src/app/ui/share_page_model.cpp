@@ -1,21 +1,26 @@
 #include "ui/share_page_model.h"
 
-#include "services/send/skarvel_sender.h"
+#include "app_services.h"
+#include "services/send/sender_service.h"
 
 namespace dravnel {
 
 SharePageModel::SharePageModel(QObject* parent)
-    : QObject(parent) {
-    const SenderModel info = SkarvelSender::getServerInfo();
-    m_skarvelURL = SkarvelSender::skarvelURL();
+    : SharePageModel(AppServices::current().transfers.sender(), parent) {}
+
+SharePageModel::SharePageModel(SenderService& sender, QObject* parent)
+    : QObject(parent)
+    , m_sender(sender) {
+    const SenderModel info = sender.getServerInfo();
+    m_skarvelURL = sender.skarvelURL();
     m_ip = info.ip.value_or(QString());
     m_os = info.osText();
     m_version = info.versionText();
-    m_hasMultipleFiles = SkarvelSender().hasMultipleFiles();
+    m_hasMultipleFiles = sender.hasMultipleFiles();
 }
 
 void SharePageModel::closeServer() {
-    SkarvelSender::closeServer();
+    m_sender.closeServer();
 }
 
 } // namespace dravnel

@@ -5,6 +5,8 @@
 
 namespace dravnel {
 
+class SenderService;
+
 // What the Share page shows of the running share, taken once when the page opens (the sender's
 // details do not change while it is shown), and its way to stop the share.
 class SharePageModel : public QObject {
@@ -16,7 +18,9 @@ class SharePageModel : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(bool hasMultipleFiles READ hasMultipleFiles CONSTANT)
 public:
+    // Shows the running program's share.
     explicit SharePageModel(QObject* parent = nullptr);
+    explicit SharePageModel(SenderService& sender, QObject* parent = nullptr);
 
     QString skarvelURL() const { return m_skarvelURL; }
     QString ip() const { return m_ip; }
@@ -28,6 +32,7 @@ public:
     Q_INVOKABLE void closeServer();
 
 private:
+    SenderService& m_sender;
     QString m_skarvelURL;
     QString m_ip;
     QString m_os;

@@ -5,9 +5,9 @@
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
 #include "fake_sender.h"
-#include "methods/network.h"
 #include "services/receive/sender_discovery.h"
 #include "services/receive/skarvel_receiver.h"
+#include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"
@@ -307,8 +307,10 @@ private slots:
         auto progress = std::make_shared<PercentageController>();
         ServiceLocator::registerSingleton(progress);
         ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
-        methods::setTestPort(m_port);
-        methods::setTestAddresses(QStringList{m_prefix + QStringLiteral(".1")});
+        ServiceHooks hooks;
+        hooks.testPort = m_port;
+        hooks.testAddresses = QStringList{m_prefix + QStringLiteral(".1")};
+        auto services = std::make_unique<TransferServices>(hooks);
 
         const QList<QByteArray> bodies = {pattern(40 * 1024 * 1024, '0'), pattern(1000, '1'),
                                           pattern(2000, '2')};
@@ -372,7 +374,7 @@ private slots:
         }
         QCOMPARE(progress->totalTimeElapsed(), timeTaken);
 
-        methods::setTestAddresses(std::nullopt);
+        services.reset();
         store::Store::reset();
         ServiceLocator::reset();
     }

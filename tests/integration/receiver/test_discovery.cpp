@@ -1,9 +1,9 @@
 // Discovery against real sockets on loopback: senders and impostors listen on addresses of a
 // random 127.a.b network, and the scan runs over that network through the address seam.
 #include "fake_sender.h"
-#include "methods/network.h"
 #include "services/receive/sender_discovery.h"
 #include "services/receive/skarvel_receiver.h"
+#include "services/transfer_services.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
 
@@ -24,6 +24,7 @@ class TestDiscovery : public QObject {
 private:
     QString m_prefix;
     quint16 m_port = 0;
+    std::unique_ptr<TransferServices> m_services;
     std::vector<std::unique_ptr<FakeSender>> m_hosts;
 
     QString at(int host) const { return m_prefix + QLatin1Char('.') + QString::number(host); }
@@ -45,7 +46,7 @@ private:
     }
 
     QList<SenderModel> scan(const QStringList& addresses, int maxInFlight = 0) {
-        SenderDiscovery discovery;
+        SenderDiscovery discovery(m_port);
         if (maxInFlight > 0)
             discovery.setMaxProbesInFlight(maxInFlight);
         QSignalSpy finished(&discovery, &SenderDiscovery::finished);
@@ -68,8 +69,12 @@ private slots:
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         m_port = probe.serverPort();
-        methods::setTestPort(m_port);
+        ServiceHooks hooks;
+        hooks.testPort = m_port;
+        m_services = std::make_unique<TransferServices>(hooks);
     }
+
+    void cleanupTestCase() { m_services.reset(); }
 
     void init() { m_prefix = randomLoopbackPrefix(); }
     void cleanup() { m_hosts.clear(); }
@@ -181,11 +186,11 @@ private slots:
 
     void scanUsesTheLocalAddresses() {
         sender(8);
-        methods::setTestAddresses(QStringList{at(99)});
+        m_services->hooks().testAddresses = QStringList{at(99)};
         std::optional<QList<SenderModel>> found;
         SkarvelReceiver::scan([&](QList<SenderModel> senders) { found = senders; });
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), kScanWaitMs);
-        methods::setTestAddresses(std::nullopt);
+        m_services->hooks().testAddresses.reset();
         QCOMPARE(addressesOf(*found), QStringList{at(8)});
         QCOMPARE(found->first().avatar, QByteArray("\x89\x50"));
         QCOMPARE(found->first().filesCount, 1);
@@ -193,7 +198,7 @@ private slots:
 
     void abortingAScanStopsIt() {
         host(70)->neverAnswer();
-        auto* discovery = new SenderDiscovery;
+        auto* discovery = new SenderDiscovery(m_port);
         QSignalSpy finished(discovery, &SenderDiscovery::finished);
         discovery->start({at(1)});
         QTest::qWait(200);

@@ -10,6 +10,7 @@
 #include "services/files/file_methods.h"
 #include "services/receive/file_download.h"
 #include "services/receive/skarvel_receiver.h"
+#include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"
@@ -62,6 +63,7 @@ class TestReceiveTransfer : public QObject {
 private:
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<FakeSender> m_sender;
+    std::unique_ptr<TransferServices> m_services;
     quint16 m_port = 0;
 
     PercentageController& progress() { return ServiceLocator::get<PercentageController>(); }
@@ -124,8 +126,6 @@ private slots:
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         m_port = probe.serverPort();
-        methods::setTestPort(m_port);
-        FileDownload::setIdleTimeoutMs(FileDownload::kDefaultIdleTimeoutMs);
     }
 
     void init() {
@@ -138,13 +138,16 @@ private slots:
         ServiceLocator::reset();
         ServiceLocator::registerSingleton(std::make_shared<PercentageController>());
         ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
+        ServiceHooks hooks;
+        hooks.testPort = m_port;
+        m_services = std::make_unique<TransferServices>(hooks);
         m_sender = std::make_unique<FakeSender>();
         QVERIFY(m_sender->listen(randomLoopbackPrefix() + QStringLiteral(".9"), m_port));
         m_sender->onText("/receiver-data", "");
     }
 
     void cleanup() {
-        FileDownload::setIdleTimeoutMs(FileDownload::kDefaultIdleTimeoutMs);
+        m_services.reset();
         m_sender.reset();
         store::Store::reset();
         m_home.reset();
@@ -346,7 +349,7 @@ private slots:
     }
     void answersThatAreNoFileAreNotSaved() {
         QFETCH(int, kind);
-        FileDownload::setIdleTimeoutMs(500);
+        m_services->hooks().testIdleTimeoutMs = 500;
         FileAnswer answer{pattern(100000, 'q')};
         answer.chunkSize = 10000;
         if (kind == 0) {

@@ -2,8 +2,6 @@
 
 #include "controllers/receiver_data_controller.h"
 #include "controllers/service_locator.h"
-#include "methods/network.h"
-#include "services/send/skarvel_sender.h"
 #include "startup/startup.h"
 #include "store/box.h"
 
@@ -29,21 +27,19 @@ SenderFixture::SenderFixture() {
     probe.listen(kAddress, 0);
     m_port = probe.serverPort();
     probe.close();
-    methods::setTestAddresses(QStringList{kAddress.toString()});
-    methods::setTestPort(m_port);
 
+    ServiceHooks hooks;
+    hooks.approvalPrompt = &prompt;
+    hooks.navigation = &navigation;
+    hooks.filePicker = &picker;
+    hooks.testAddresses = QStringList{kAddress.toString()};
+    hooks.testPort = m_port;
     ServiceLocator::get<ReceiverDataController>().clear();
-    SkarvelSender::resetForTesting();
-    SkarvelSender::setApprovalPrompt(&prompt);
-    SkarvelSender::setNavigation(&navigation);
-    FileMethods::setFilePicker(&picker);
+    services = std::make_unique<TransferServices>(hooks);
 }
 
 SenderFixture::~SenderFixture() {
-    SkarvelSender::resetForTesting();
-    FileMethods::setFilePicker(nullptr);
-    methods::setTestAddresses(std::nullopt);
-    methods::setTestPort(std::nullopt);
+    services.reset();
     store::Store::reset();
 }
 

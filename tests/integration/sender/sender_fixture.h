@@ -1,8 +1,9 @@
 #pragma once
 
-#include "services/files/file_methods.h"
+#include "services/files/file_picker.h"
 #include "services/send/approval_prompt.h"
 #include "services/send/sender_navigation.h"
+#include "services/transfer_services.h"
 #include "support/fake_platform.h"
 #include "support/raw_http_client.h"
 #include "support/temp_home.h"
@@ -67,6 +68,8 @@ public:
     ScriptedPrompt prompt;
     RecordingNavigation navigation;
     ListPicker picker;
+    // Built last, with the hooks above, sharing on kAddress and a free port.
+    std::unique_ptr<TransferServices> services;
 
 private:
     quint16 m_port = 0;

@@ -6,6 +6,7 @@
 #include "methods/network.h"
 #include "models/share_error_model.h"
 #include "sender_fixture.h"
+#include "services/send/sender_service.h"
 #include "services/send/skarvel_sender.h"
 
 #include <QCryptographicHash>
@@ -329,7 +330,7 @@ private slots:
     void progressReports() {
         shareThreeFiles();
         auto& controller = ServiceLocator::get<ReceiverDataController>();
-        QSignalSpy reported(&SkarvelSender::notifier(), &SenderNotifier::reportReceived);
+        QSignalSpy reported(&SkarvelSender::service(), &SenderService::reportReceived);
         QCOMPARE(f->get("/receiver-data", report("7", "2", "false"))->raw, textAnswer(""));
         QCOMPARE(f->get("/receiver-data", report("9", "1", "false"))->raw, textAnswer(""));
         QCOMPARE(f->get("/receiver-data", report("7", "0", "true"))->raw, textAnswer(""));
@@ -383,7 +384,7 @@ private slots:
 
     void closingLetsDownloadsFinish() {
         shareThreeFiles();
-        QSignalSpy stopped(&SkarvelSender::notifier(), &SenderNotifier::shareStopped);
+        QSignalSpy stopped(&SkarvelSender::service(), &SenderService::shareStopped);
         auto client = f->connect();
         client->socket().setReadBufferSize(64 * 1024);
         client->get("/" + m_code + "/2", f->hostHeader());
@@ -426,7 +427,7 @@ private slots:
         SkarvelSender::handleSharing({}, false, [&done] { done = true; });
         QVERIFY(done);
         QCOMPARE(f->navigation.calls, (QStringList{"close", "share page"}));
-        QVERIFY(!SkarvelSender().hasMultipleFiles());
+        QVERIFY(!SkarvelSender::hasMultipleFiles());
         f->navigation.calls.clear();
         SkarvelSender::handleSharing({}, true);
         QCOMPARE(f->navigation.calls, (QStringList{"close", "share page (text)"}));
@@ -441,7 +442,7 @@ private slots:
     }
 
     void noLocalAddress() {
-        methods::setTestAddresses(QStringList());
+        f->services->hooks().testAddresses = QStringList();
         const QStringList files = {f->makeFile("x.txt", QByteArray("x")),
                                    f->makeFile("y.txt", QByteArray("y"))};
         f->picker.paths = files;
@@ -465,7 +466,7 @@ private slots:
     void addressOfAnEarlierShareIsKept() {
         shareThreeFiles();
         SkarvelSender::closeServer();
-        methods::setTestAddresses(QStringList());
+        f->services->hooks().testAddresses = QStringList();
         QCOMPARE(shareFiles({m_files[0]}), ShareError::started());
         QCOMPARE(SkarvelSender::serverAddress(), QStringLiteral("127.0.0.9"));
     }
@@ -514,7 +515,7 @@ private slots:
         QCOMPARE(self.versionText(), QStringLiteral("Test OS 1.0"));
         QCOMPARE(self.filesCount, qint64(3));
         QCOMPARE(self.type, QStringLiteral("file"));
-        QVERIFY(SkarvelSender().hasMultipleFiles());
+        QVERIFY(SkarvelSender::hasMultipleFiles());
     }
 };
 

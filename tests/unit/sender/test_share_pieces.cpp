@@ -102,15 +102,13 @@ private slots:
 
     void pickerIsAskedOrAnswersEmpty() {
         QStringList got{"unset"};
-        FileMethods::pickFiles([&got](QStringList paths) { got = paths; });
+        FileMethods::pickFiles(nullptr, [&got](QStringList paths) { got = paths; });
         QCOMPARE(got, QStringList());
 
         struct Picker : FilePicker {
             void pickFiles(std::function<void(QStringList)> done) override { done({"/a", "/b"}); }
         } picker;
-        FileMethods::setFilePicker(&picker);
-        FileMethods::pickFiles([&got](QStringList paths) { got = paths; });
-        FileMethods::setFilePicker(nullptr);
+        FileMethods::pickFiles(&picker, [&got](QStringList paths) { got = paths; });
         QCOMPARE(got, (QStringList{"/a", "/b"}));
     }
 

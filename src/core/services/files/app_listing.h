@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace dravnel {
 
@@ -23,7 +22,8 @@ struct AppListingQuery {
 };
 
 // The operating system's list of installed applications. Desktop systems have none: the
-// default listing answers an empty list. Tests and other systems install their own.
+// default listing (NoAppListing) answers an empty list. Tests and other systems install their
+// own as ServiceHooks::appListing.
 class AppListing {
 public:
     using Done = std::function<void(QList<InstalledApp> apps)>;
@@ -32,10 +32,6 @@ public:
     // Answers once, from the event loop, never from inside the call; a failed listing answers an
     // empty list.
     virtual void installedApps(const AppListingQuery& query, Done done) = 0;
-
-    // The installed listing; the system's own until another is installed.
-    static AppListing& instance();
-    static void install(std::unique_ptr<AppListing> listing);
 };
 
 // The listing of a system without an app-listing service: always empty.

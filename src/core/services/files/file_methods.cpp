@@ -17,20 +17,12 @@
 
 namespace dravnel {
 
-namespace {
-FilePicker* g_picker = nullptr;
-} // namespace
-
-void FileMethods::setFilePicker(FilePicker* picker) {
-    g_picker = picker;
-}
-
-void FileMethods::pickFiles(std::function<void(QStringList paths)> done) {
-    if (!g_picker) {
+void FileMethods::pickFiles(FilePicker* picker, std::function<void(QStringList paths)> done) {
+    if (!picker) {
         done({});
         return;
     }
-    g_picker->pickFiles(std::move(done));
+    picker->pickFiles(std::move(done));
 }
 
 std::variant<FileModel, QString> FileMethods::extractFileData(const QString& path) {
@@ -148,7 +140,7 @@ std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
 void FileMethods::getFileNames(const SenderModel& sender,
                                std::function<void(std::optional<QStringList> names)> done) {
     QString error;
-    const QUrl url = senderUrl(sender, QStringLiteral("/getpaths"), false, &error);
+    const QUrl url = senderUrl(sender, QStringLiteral("/getpaths"), std::nullopt, &error);
     if (!url.isValid()) {
         qDebug().noquote() << QStringLiteral("Cannot ask for the file names: ") + error;
         QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });

@@ -17,9 +17,8 @@ class FileMethods {
 public:
     // --- sending side ---
 
-    static void setFilePicker(FilePicker* picker);
-    // Asks the installed picker; without one, answers an empty list.
-    static void pickFiles(std::function<void(QStringList paths)> done);
+    // Asks `picker` (the one in ServiceHooks); without one, answers an empty list.
+    static void pickFiles(FilePicker* picker, std::function<void(QStringList paths)> done);
     // The model of one local file, or the file system's description of why it cannot be read.
     static std::variant<FileModel, QString> extractFileData(const QString& path);
     // Nothing is cached between shares; kept so a finished share has one place to tidy up.

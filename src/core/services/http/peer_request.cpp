@@ -1,7 +1,5 @@
 #include "services/http/peer_request.h"
 
-#include "methods/network.h"
-
 #include <QCoreApplication>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -70,7 +68,8 @@ void releasePeerNetwork() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QUrl senderUrl(const SenderModel& sender, const QString& path, bool servicePort, QString* error) {
+QUrl senderUrl(const SenderModel& sender, const QString& path, std::optional<quint16> servicePort,
+               QString* error) {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -78,7 +77,7 @@ QUrl senderUrl(const SenderModel& sender, const QString& path, bool servicePort,
     };
     if (!sender.ip || sender.ip->isEmpty())
         return fail(QStringLiteral("the sender gave no address"));
-    qint64 port = methods::servicePort();
+    qint64 port = servicePort.value_or(0);
     if (!servicePort) {
         if (!sender.port)
             return fail(QStringLiteral("the sender gave no port"));

@@ -27,11 +27,10 @@ void releasePeerNetwork();
 // cleared first, so slots that run during the abort see no reply.
 void dropReply(QPointer<QNetworkReply>& reply, QObject* listener);
 
-// "http://<ip>:<port><path>" for a sender: its reported port, or the service port when
-// `servicePort` is set. Invalid (and the reason in `error`) when the sender's address or port
-// cannot form a URL.
-QUrl senderUrl(const SenderModel& sender, const QString& path, bool servicePort,
-               QString* error = nullptr);
+// "http://<ip>:<port><path>" for a sender: its reported port, or `servicePort` when given.
+// Invalid (and the reason in `error`) when the sender's address or port cannot form a URL.
+QUrl senderUrl(const SenderModel& sender, const QString& path,
+               std::optional<quint16> servicePort = std::nullopt, QString* error = nullptr);
 
 // Decodes a peer's answer as a JSON object. Peers are outside input: anything that is not an
 // object, or nests deeper than any real answer does, is refused with the reason in `error`.

@@ -9,7 +9,6 @@ namespace dravnel {
 
 namespace {
 
-int g_idleTimeoutMs = FileDownload::kDefaultIdleTimeoutMs;
 // Enough of a refusal to say what the sender meant.
 constexpr qsizetype kMaxRefusalBytes = 512;
 
@@ -24,22 +23,15 @@ bool isFileAnswer(const QNetworkReply* reply) {
 
 } // namespace
 
-void FileDownload::setIdleTimeoutMs(int ms) {
-    g_idleTimeoutMs = ms;
-}
-
-int FileDownload::idleTimeoutMs() {
-    return g_idleTimeoutMs;
-}
-
-FileDownload::FileDownload(const QUrl& url, const QString& path, QObject* parent)
+FileDownload::FileDownload(const QUrl& url, const QString& path, int idleTimeoutMs, QObject* parent)
     : QObject(parent)
     , m_url(url)
     , m_path(path)
-    , m_file(path) {
+    , m_file(path)
+    , m_idleTimeoutMs(idleTimeoutMs) {
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("no data from the sender for %1 s").arg(g_idleTimeoutMs / 1000.0));
+        fail(QStringLiteral("no data from the sender for %1 s").arg(m_idleTimeoutMs / 1000.0));
     });
 }
 
@@ -69,7 +61,7 @@ void FileDownload::start() {
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &FileDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &FileDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &FileDownload::onFinished);
-    m_idleTimer.start(g_idleTimeoutMs);
+    m_idleTimer.start(m_idleTimeoutMs);
 }
 
 void FileDownload::cancel() {
@@ -96,7 +88,7 @@ void FileDownload::onMetaData() {
 void FileDownload::onReadyRead() {
     if (m_done || !m_reply)
         return;
-    m_idleTimer.start(g_idleTimeoutMs);
+    m_idleTimer.start(m_idleTimeoutMs);
     if (m_refused) {
         m_refusal += m_reply->read(kMaxRefusalBytes - m_refusal.size());
         if (m_refusal.size() >= kMaxRefusalBytes)

@@ -22,7 +22,9 @@ public:
     static constexpr qint64 kReadBufferBytes = 1024 * 1024;
     static constexpr int kDefaultIdleTimeoutMs = 30000;
 
-    FileDownload(const QUrl& url, const QString& path, QObject* parent = nullptr);
+    // Gives up after `idleTimeoutMs` without a byte.
+    FileDownload(const QUrl& url, const QString& path, int idleTimeoutMs = kDefaultIdleTimeoutMs,
+                 QObject* parent = nullptr);
     ~FileDownload() override;
 
     // Opens (truncating) the local file and sends the request.
@@ -34,10 +36,6 @@ public:
     qint64 received() const { return m_received; }
     // The length the sender announced; -1 when it gave none.
     qint64 total() const { return m_total; }
-
-    // How long a download may go without a byte before it is given up (tests shorten it).
-    static void setIdleTimeoutMs(int ms);
-    static int idleTimeoutMs();
 
 signals:
     // After each piece of the body has been written: bytes so far and the announced length.
@@ -64,6 +62,7 @@ private:
     int m_refusalStatus = 0; // an HTTP status outside 200-299
     qint64 m_received = 0;
     qint64 m_total = -1;
+    int m_idleTimeoutMs;
     bool m_done = false;
 };
 

@@ -1,6 +1,5 @@
 #include "services/receive/sender_discovery.h"
 
-#include "methods/network.h"
 #include "services/http/peer_request.h"
 #include "services/open_file_limit.h"
 #include "services/receive/sender_probe.h"
@@ -10,8 +9,9 @@
 
 namespace dravnel {
 
-SenderDiscovery::SenderDiscovery(QObject* parent)
-    : QObject(parent) {}
+SenderDiscovery::SenderDiscovery(quint16 port, QObject* parent)
+    : QObject(parent)
+    , m_port(port) {}
 
 SenderDiscovery::~SenderDiscovery() {
     if (m_information)
@@ -38,8 +38,7 @@ void SenderDiscovery::start(const QStringList& addresses) {
 void SenderDiscovery::launchProbes() {
     while (m_nextToStart < m_hosts.size() && m_inFlight < m_maxInFlight) {
         const int index = m_nextToStart++;
-        auto* probe =
-            new TcpProbe(m_hosts.at(index), methods::servicePort(), kProbeTimeoutMs, this);
+        auto* probe = new TcpProbe(m_hosts.at(index), m_port, kProbeTimeoutMs, this);
         connect(probe, &TcpProbe::finished, this, [this, probe, index](bool connected) {
             probe->deleteLater();
             onProbeFinished(index, connected);
@@ -68,7 +67,7 @@ void SenderDiscovery::advance() {
             continue;
         m_waitingForInformation = true;
         m_information = requestServerInformation(
-            m_hosts.at(index), QString::number(methods::servicePort()), kInformationTimeoutMs,
+            m_hosts.at(index), QString::number(m_port), kInformationTimeoutMs,
             [this](std::optional<SenderModel> sender) {
                 m_waitingForInformation = false;
                 m_information = nullptr;

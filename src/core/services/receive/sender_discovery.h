@@ -14,8 +14,8 @@ class PeerRequest;
 class TcpProbe;
 
 // One scan of the local networks for senders. Every host 2..254 of each local /24 network is
-// probed on the service port, all at once (as far as the open-file limit allows); the hosts
-// that accepted are then asked for their server information one after another, in probe
+// probed on `port` (the service port), all at once (as far as the open-file limit allows); the
+// hosts that accepted are then asked for their server information one after another, in probe
 // order, so the list comes out by host number first and network second.
 // Deleting the object aborts the scan; `finished` is then never emitted.
 class SenderDiscovery : public QObject {
@@ -24,7 +24,7 @@ public:
     static constexpr int kProbeTimeoutMs = 2500;
     static constexpr int kInformationTimeoutMs = 3000;
 
-    explicit SenderDiscovery(QObject* parent = nullptr);
+    explicit SenderDiscovery(quint16 port, QObject* parent = nullptr);
     ~SenderDiscovery() override;
 
     // Starts the scan of the networks of `addresses` (the local addresses).
@@ -49,6 +49,7 @@ private:
     void advance();
     void finish();
 
+    quint16 m_port;
     QStringList m_hosts;
     std::vector<ProbeState> m_states;
     int m_nextToStart = 0;

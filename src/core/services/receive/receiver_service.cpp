@@ -1,0 +1,459 @@
+#include "services/receive/receiver_service.h"
+
+#include "controllers/percentage_controller.h"
+#include "controllers/raw_text_controller.h"
+#include "methods/assets.h"
+#include "methods/history.h"
+#include "platform/platform.h"
+#include "services/files/file_methods.h"
+#include "services/http/peer_request.h"
+#include "services/receive/file_download.h"
+#include "services/receive/sender_discovery.h"
+#include "services/receive/speed_sampler.h"
+#include "services/service_hooks.h"
+#include "startup/startup.h"
+#include "store/box.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace dravnel {
+
+namespace {
+
+constexpr int kIdleTimeoutMs = 30000;
+constexpr int kReportTimeoutMs = 30000;
+constexpr qint64 kMaxAccessAnswerBytes = 64 * 1024;
+constexpr qint64 kMaxPathsAnswerBytes = 64 * 1024 * 1024;
+
+store::Box* appData() {
+    if (!store::Store::isOpen(startup::kBoxName))
+        return nullptr;
+    return &store::Store::box(startup::kBoxName);
+}
+
+std::optional<QString> storedText(const QString& key) {
+    store::Box* box = appData();
+    if (!box)
+        return std::nullopt;
+    const auto value = box->get(key);
+    return value ? value->toText() : std::nullopt;
+}
+
+QString userName() {
+    return storedText(QStringLiteral("username"))
+        .value_or(Platform::instance().hostName() + QStringLiteral(" user"));
+}
+
+// A header value can never carry a line break or other control character: the name is the
+// user's own text and must not be able to add headers of its own.
+QByteArray headerValue(const QString& text) {
+    QByteArray value = text.toUtf8();
+    for (char& c : value) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    }
+    return value;
+}
+
+// The avatar as the list text the sender expects: "[137, 80, 78]".
+QByteArray avatarListText() {
+    const QString path =
+        storedText(QStringLiteral("avatarPath")).value_or(QStringLiteral("assets/avatars/1.png"));
+    const QByteArray bytes = methods::loadAssetBytes(path).value_or(QByteArray());
+    QByteArray text;
+    text.reserve(bytes.size() * 5 + 2);
+    text += '[';
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += QByteArray::number(static_cast<unsigned char>(bytes.at(i)));
+    }
+    text += ']';
+    return text;
+}
+
+void applyStep(PercentageController& shared, const SpeedSampler::Step& step,
+               const SpeedFigures& figures, int index, FileProgressModel* rows) {
+    if (step.percentage && rows && rows->isValidRow(index))
+        rows->setPercentage(index, *step.percentage);
+    if (step.extremesChanged) {
+        shared.setMaxSpeed(figures.maxSpeed);
+        shared.setMinSpeed(figures.minSpeed);
+    }
+    if (step.speedChanged) {
+        shared.setSpeed(figures.speed);
+        shared.setEstimatedTime(figures.estimatedTime);
+    }
+}
+
+} // namespace
+
+// One download attempt's hold on its row of the shared per-file state.
+struct ReceiverService::Attempt {
+    Attempt(ReceiverService& service, int index, FileProgressModel* rows)
+        : service(service)
+        , index(index)
+        , rows(rows) {}
+
+    void succeed(const QString& path);
+    void fail(const QString& path, const QString& reason, bool cancelled);
+    void release();
+
+    ReceiverService& service;
+    int index;
+    // Null once the per-file lists have been made afresh for another transfer: from then on
+    // this attempt still ends (and records its file) but no longer writes a row.
+    QPointer<FileProgressModel> rows;
+};
+
+void ReceiverService::Attempt::release() {
+    auto& running = service.m_running;
+    const auto it = running.find(index);
+    if (it != running.end() && it->lock().get() == this)
+        running.erase(it);
+}
+
+void ReceiverService::Attempt::succeed(const QString& path) {
+    release();
+    service.progress().setSpeed(0.0);
+    if (rows)
+        rows->setReceived(index, true);
+    if (store::Box* box = appData())
+        methods::storeHistory(*box, path);
+    if (rows)
+        rows->setFileStatus(index, QStringLiteral("downloaded"));
+    Q_EMIT service.fileFinished(index, true, path, QString());
+}
+
+void ReceiverService::Attempt::fail(const QString& path, const QString& reason, bool cancelled) {
+    release();
+    service.progress().setSpeed(0.0);
+    if (rows) {
+        rows->setFileStatus(index, QStringLiteral("cancelled"));
+        rows->setCancelled(index, true);
+    }
+    qDebug().noquote() << (cancelled ? reason
+                                     : QStringLiteral("The download request failed: ") + reason);
+    Q_EMIT service.fileFinished(index, false, path, reason);
+}
+
+// Walks the files of one transfer, one after another.
+class ReceiverService::FileTransfer : public std::enable_shared_from_this<FileTransfer> {
+public:
+    FileTransfer(ReceiverService& service, SenderModel sender, TransferDone done)
+        : m_service(service)
+        , m_sender(std::move(sender))
+        , m_done(std::move(done)) {}
+
+    void next() {
+        ReceiverService& receiver = m_service;
+        FileProgressModel& files = *receiver.progress().files();
+        // The list is read afresh before every file.
+        while (receiver.m_pathsInfo && m_index < receiver.m_pathsInfo->paths.size()) {
+            const int index = m_index++;
+            if (!files.isValidRow(index)) {
+                stop(QStringLiteral("the sender lists more files (%1) than it announced (%2)")
+                         .arg(receiver.m_pathsInfo->paths.size())
+                         .arg(files.size()));
+                return;
+            }
+            if (files.at(index).isCancelled)
+                continue;
+            // A restart has already brought this file in, or is fetching it right now.
+            if (files.at(index).isReceived || receiver.isRunning(index, &files))
+                continue;
+            files.setFileStatus(index, QStringLiteral("downloading"));
+            const auto name = receiver.m_pathsInfo->nameToFetch(index);
+            if (!name) {
+                stop(QStringLiteral("the package path \"%1\" has fewer than five pieces")
+                         .arg(receiver.m_pathsInfo->paths.at(index)));
+                return;
+            }
+            auto self = shared_from_this();
+            receiver.getFile(*name, index, m_sender, [self](bool) { self->next(); });
+            return;
+        }
+        receiver.sendBackReceiverRealtimeData(m_sender);
+        receiver.progress().setIsFinished(true);
+        receiver.progress().setTotalTimeElapsed(
+            int(std::min<qint64>(receiver.m_totalTime, INT_MAX)));
+        finish(true, QString());
+    }
+
+    void stop(const QString& reason) {
+        qDebug().noquote() << QStringLiteral("The transfer stopped: ") + reason;
+        finish(false, reason);
+    }
+
+private:
+    void finish(bool ok, const QString& reason) {
+        Q_EMIT m_service.transferFinished(ok, reason);
+        if (m_done)
+            m_done(ok, reason);
+    }
+
+    ReceiverService& m_service;
+    SenderModel m_sender;
+    TransferDone m_done;
+    int m_index = 0;
+};
+
+ReceiverService::ReceiverService(const ServiceHooks& hooks, PercentageController* progress,
+                                 RawTextController* rawText, QObject* parent)
+    : QObject(parent)
+    , m_hooks(hooks)
+    , m_progress(progress)
+    , m_rawText(rawText) {}
+
+// Scans, downloads and requests are children of this object and end with it; a download that
+// ends this way removes its partial file.
+ReceiverService::~ReceiverService() = default;
+
+PercentageController& ReceiverService::progress() const {
+    Q_ASSERT_X(m_progress, "ReceiverService", "receiving needs a PercentageController");
+    return *m_progress;
+}
+
+bool ReceiverService::isRunning(int index, const QObject* rows) const {
+    const auto attempt = m_running.value(index).lock();
+    return attempt && attempt->rows.data() == rows;
+}
+
+void ReceiverService::later(std::function<void()> work) {
+    QTimer::singleShot(0, this, std::move(work));
+}
+
+SenderDiscovery* ReceiverService::scan(std::function<void(QList<SenderModel>)> done,
+                                       QObject* parent) {
+    auto* discovery = new SenderDiscovery(m_hooks.servicePort(), parent ? parent : this);
+    connect(discovery, &SenderDiscovery::finished, discovery,
+            [discovery, done = std::move(done)](const QList<SenderModel>& senders) {
+                discovery->deleteLater();
+                if (done)
+                    done(senders);
+            });
+    discovery->start(m_hooks.localAddresses());
+    return discovery;
+}
+
+void ReceiverService::probe(const QString& address,
+                            std::function<void(std::optional<ProbeHit>)> done) {
+    probeHost(address, m_hooks.servicePort(), SenderDiscovery::kProbeTimeoutMs, std::move(done));
+}
+
+void ReceiverService::isRequestAccepted(
+    const SenderModel& sender, std::function<void(std::variant<AccessAnswer, QString>)> done) {
+    QString error;
+    const QUrl url = senderUrl(sender, QStringLiteral("/get-code"), std::nullopt, &error);
+    if (!url.isValid()) {
+        later([done, error] { done(error); });
+        return;
+    }
+    const PeerRequest::Headers headers = {
+        {"receiver-name", headerValue(userName())},
+        {"os", headerValue(Platform::instance().systemName())},
+        {"avatar", avatarListText()},
+    };
+    PeerRequestLimits limits; // the person at the sender may take as long as they like
+    limits.maxBodyBytes = kMaxAccessAnswerBytes;
+    PeerRequest::get(
+        url, headers, limits,
+        [this, done = std::move(done)](PeerAnswer answer) {
+            if (!answer.body) {
+                done(answer.error);
+                return;
+            }
+            // A new id for every answered request, whatever the answer says.
+            m_id = int(QRandomGenerator::global()->bounded(10000));
+            QString error;
+            std::optional<AccessAnswer> access;
+            if (const auto object = decodePeerObject(*answer.body, &error))
+                access = AccessAnswer::fromJson(*object, &error);
+            if (access)
+                done(*access);
+            else
+                done(error);
+        },
+        this);
+}
+
+void ReceiverService::receive(const SenderModel& sender, qint64 code, const QString& type,
+                              TransferDone done) {
+    if (type == QLatin1String("raw_text"))
+        receiveText(sender, code, std::move(done));
+    else
+        receiveFiles(sender, code, std::move(done));
+}
+
+void ReceiverService::receiveFiles(const SenderModel& sender, qint64 code, TransferDone done) {
+    m_totalTime = 0;
+    auto transfer = std::make_shared<FileTransfer>(*this, sender, std::move(done));
+    QString error;
+    const QUrl url = senderUrl(sender, QStringLiteral("/getpaths"), std::nullopt, &error);
+    if (!url.isValid()) {
+        later([transfer, error] { transfer->stop(error); });
+        return;
+    }
+    PeerRequestLimits limits;
+    limits.idleTimeoutMs = kIdleTimeoutMs;
+    limits.maxBodyBytes = kMaxPathsAnswerBytes;
+    PeerRequest::get(
+        url, {}, limits,
+        [this, transfer, code](PeerAnswer answer) {
+            QString error = answer.error;
+            std::optional<PathsInfo> info;
+            if (answer.body) {
+                if (const auto object = decodePeerObject(*answer.body, &error))
+                    info = PathsInfo::fromJson(*object, &error);
+            }
+            if (!info) {
+                transfer->stop(QStringLiteral("no list of paths: ") + error);
+                return;
+            }
+            m_pathsInfo = std::move(info);
+            m_secretCode = code;
+            transfer->next();
+        },
+        this);
+}
+
+void ReceiverService::receiveText(const SenderModel& sender, qint64 code, TransferDone done) {
+    const auto finish = [this, done](bool ok, const QString& reason) {
+        if (!ok)
+            qDebug().noquote() << QStringLiteral("The text did not arrive: ") + reason;
+        Q_EMIT transferFinished(ok, reason);
+        if (done)
+            done(ok, reason);
+    };
+    QString error;
+    const QUrl url =
+        senderUrl(sender, QStringLiteral("/%1/text").arg(code), m_hooks.servicePort(), &error);
+    if (!url.isValid()) {
+        later([finish, error] { finish(false, error); });
+        return;
+    }
+    PeerRequestLimits limits;
+    limits.idleTimeoutMs = kIdleTimeoutMs;
+    PeerRequest::get(
+        url, {}, limits,
+        [this, finish](PeerAnswer answer) {
+            QString error = answer.error;
+            std::optional<QString> text;
+            if (answer.body) {
+                if (const auto object = decodePeerObject(*answer.body, &error)) {
+                    const auto member = object->find("raw_text");
+                    if (member != object->end() && member->is_string())
+                        text = QString::fromStdString(member->get<std::string>());
+                    else
+                        error = QStringLiteral("the answer has no text \"raw_text\"");
+                }
+            }
+            if (text) {
+                Q_ASSERT_X(m_rawText, "ReceiverService", "a text needs a RawTextController");
+                m_rawText->setRawText(*text);
+            }
+            finish(text.has_value(), text ? QString() : error);
+        },
+        this);
+}
+
+void ReceiverService::getFile(const QString& name, int index, const SenderModel& sender,
+                              std::function<void(bool received)> done) {
+    PercentageController& shared = progress();
+    FileProgressModel& files = *shared.files();
+    if (!files.isValidRow(index)) {
+        qDebug().noquote() << QStringLiteral("No file %1 in this transfer").arg(index);
+        if (done)
+            later([done] { done(false); });
+        return;
+    }
+    const CancelTokenPtr token = shared.newCancelToken(index);
+    auto attempt = std::make_shared<Attempt>(*this, index, &files);
+    m_running.insert(index, attempt);
+
+    const auto path = FileMethods::getSavePath(name, sender);
+    QString error;
+    const QUrl url = m_secretCode
+                         ? senderUrl(sender, QStringLiteral("/%1/%2").arg(*m_secretCode).arg(index),
+                                     m_hooks.servicePort(), &error)
+                         : QUrl();
+    if (!path || !url.isValid()) {
+        if (path && QFileInfo(*path).size() == 0)
+            QFile::remove(*path);
+        attempt->fail(path.value_or(QString()),
+                      path ? (error.isEmpty() ? QStringLiteral("no access code") : error)
+                           : QStringLiteral("no folder to save into"),
+                      false);
+        if (done)
+            later([done] { done(false); });
+        return;
+    }
+    files.setSavedPath(index, *path);
+
+    auto stopwatch = std::make_shared<QElapsedTimer>();
+    auto sampler = std::make_shared<SpeedSampler>();
+    sendBackReceiverRealtimeData(sender, index, false);
+    stopwatch->start();
+    files.setFileStatus(index, QStringLiteral("downloading"));
+
+    auto* download = new FileDownload(url, *path, m_hooks.downloadIdleTimeoutMs(), this);
+    connect(token.get(), &CancelToken::cancelRequested, download, &FileDownload::cancel);
+    // Rows made afresh for another transfer are no longer this attempt's to write.
+    connect(&files, &QAbstractItemModel::modelReset, download,
+            [attempt] { attempt->rows = nullptr; });
+    connect(download, &FileDownload::progress, download,
+            [this, stopwatch, sampler, attempt](qint64 received, qint64 total) {
+                PercentageController& shared = progress();
+                SpeedFigures figures{shared.speed(), shared.minSpeed(), shared.maxSpeed(),
+                                     shared.estimatedTime()};
+                const auto step =
+                    sampler->onProgress(received, total, stopwatch->nsecsElapsed() / 1000, figures);
+                applyStep(shared, step, figures, attempt->index, attempt->rows);
+            });
+    connect(download, &FileDownload::finished, download,
+            [this, download, stopwatch, attempt, path = *path,
+             done = std::move(done)](bool ok, bool cancelled, const QString& reason) {
+                download->deleteLater();
+                if (ok) {
+                    m_totalTime += stopwatch->nsecsElapsed() / 1000 / 1000000;
+                    stopwatch->invalidate();
+                    attempt->succeed(path);
+                } else {
+                    attempt->fail(path, reason, cancelled);
+                }
+                if (done)
+                    done(ok);
+            });
+    download->start();
+}
+
+void ReceiverService::sendBackReceiverRealtimeData(const SenderModel& sender, int fileIndex,
+                                                   bool isCompleted) {
+    const QUrl url = senderUrl(sender, QStringLiteral("/receiver-data"), m_hooks.servicePort());
+    if (!url.isValid())
+        return;
+    const PeerRequest::Headers headers = {
+        {"receiverID", QByteArray::number(m_id.value_or(0))},
+        {"os", headerValue(Platform::instance().systemName())},
+        {"hostName", headerValue(userName())},
+        {"currentFile", QByteArray::number(fileIndex + 1)},
+        {"isCompleted", isCompleted ? QByteArray("true") : QByteArray("false")},
+    };
+    PeerRequestLimits limits;
+    limits.totalTimeoutMs = kReportTimeoutMs;
+    limits.maxBodyBytes = 64 * 1024;
+    ++m_pendingReports;
+    PeerRequest::postHeaders(
+        url, headers, limits,
+        [this](PeerAnswer) {
+            if (--m_pendingReports == 0)
+                Q_EMIT reportsSettled();
+        },
+        this);
+}
+
+} // namespace dravnel

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "models/sender_model.h"
+#include "services/files/paths_info.h"
+#include "services/receive/access_answer.h"
+#include "services/receive/sender_probe.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace dravnel {
+
+class PercentageController;
+class RawTextController;
+class SenderDiscovery;
+struct ServiceHooks;
+
+// The receiving side of a transfer: finding senders, asking one for access, and fetching its
+// files or text into the shared transfer state (the PercentageController and RawTextController
+// it was given). One instance for the program, owned by TransferServices; the static front door
+// SkarvelReceiver reaches it. Everything runs on the one event loop; results arrive through the
+// callbacks and the signals. Downloads and requests under way end with the object.
+class ReceiverService : public QObject {
+    Q_OBJECT
+public:
+    using TransferDone = std::function<void(bool ok, const QString& reason)>;
+
+    ReceiverService(const ServiceHooks& hooks, PercentageController* progress,
+                    RawTextController* rawText, QObject* parent = nullptr);
+    ~ReceiverService() override;
+
+    // --- discovery ---
+
+    // Scans every local /24 network (the local addresses of the hooks) for senders; `done` gets
+    // them by host number first and network second. The returned scan (owned by `parent`, or by
+    // this object) may be deleted to abort it.
+    SenderDiscovery* scan(std::function<void(QList<SenderModel>)> done, QObject* parent = nullptr);
+    // One probe of `address` on the service port, bounded by 2500 ms.
+    void probe(const QString& address, std::function<void(std::optional<ProbeHit>)> done);
+
+    // --- receiving ---
+
+    // Asks the sender for access with the user's name, system and avatar, and waits (without a
+    // time limit) for the person at the sender to decide. `done` gets the answer, or why there
+    // is none (the sender is gone, the answer is malformed). Draws a new receiver id.
+    void isRequestAccepted(const SenderModel& sender,
+                           std::function<void(std::variant<AccessAnswer, QString>)> done);
+    // Starts the transfer the sender approved: its text when `type` is "raw_text", otherwise
+    // its files. Returns at once; `done` (optional) is called when it has ended.
+    void receive(const SenderModel& sender, qint64 code, const QString& type,
+                 TransferDone done = {});
+    // Fetches the path list, then every file not cancelled, one after another, reporting each
+    // to the sender, then the completion report; sets isFinished and totalTimeElapsed. `ok` is
+    // false when the transfer stopped early (no path list, a malformed one, too many paths).
+    void receiveFiles(const SenderModel& sender, qint64 code, TransferDone done = {});
+    // Fetches the shared text into RawTextController; `ok` false when it did not arrive.
+    void receiveText(const SenderModel& sender, qint64 code, TransferDone done = {});
+    // One download attempt of file `index` saved under a name made from `name`. Never fails:
+    // a failed or cancelled attempt marks the file "cancelled" and removes its partial file.
+    // `done` is called when the attempt has ended.
+    void getFile(const QString& name, int index, const SenderModel& sender,
+                 std::function<void(bool received)> done = {});
+    // Reports progress to the sender (file `fileIndex` + 1, or "0" with isCompleted true);
+    // the answer is not waited for.
+    void sendBackReceiverRealtimeData(const SenderModel& sender, int fileIndex = -1,
+                                      bool isCompleted = true);
+
+    // This receiver's id for the current transfer; none before the first access request.
+    std::optional<int> id() const { return m_id; }
+    // Whole seconds of the files completed in the current transfer.
+    qint64 totalTime() const { return m_totalTime; }
+    // The access code used in the current transfer's file URLs.
+    std::optional<qint64> secretCode() const { return m_secretCode; }
+    // Progress reports still on their way; a program about to end waits for them (briefly)
+    // so that the sender learns the transfer is complete.
+    int pendingReports() const { return m_pendingReports; }
+
+Q_SIGNALS:
+    // A download attempt of file `index` ended; `path` is where it was (or would have been)
+    // written, `reason` why it was not received.
+    void fileFinished(int index, bool received, const QString& path, const QString& reason);
+    // receiveFiles or receiveText ended; `reason` says why when `ok` is false.
+    void transferFinished(bool ok, const QString& reason);
+    // Every progress report sent so far has been answered or has failed.
+    void reportsSettled();
+
+private:
+    struct Attempt;
+    class FileTransfer;
+
+    PercentageController& progress() const;
+    bool isRunning(int index, const QObject* rows) const;
+    void later(std::function<void()> work);
+
+    const ServiceHooks& m_hooks;
+    QPointer<PercentageController> m_progress;
+    QPointer<RawTextController> m_rawText;
+    std::optional<int> m_id;
+    std::optional<qint64> m_secretCode;
+    std::optional<PathsInfo> m_pathsInfo;
+    qint64 m_totalTime = 0;
+    int m_pendingReports = 0;
+    // The attempt running for each file, so the transfer does not fetch a file again while a
+    // restart of it runs.
+    QHash<int, std::weak_ptr<Attempt>> m_running;
+};
+
+} // namespace dravnel

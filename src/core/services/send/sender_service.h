@@ -1,0 +1,99 @@
+#pragma once
+
+#include "models/sender_model.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+namespace dravnel {
+
+class ReceiverDataController;
+struct ServiceHooks;
+
+namespace http {
+class HttpServer;
+}
+
+// Starts and stops a share. There is one share at a time; every new share overwrites the state
+// of the one before. One instance for the program, owned by TransferServices; the static front
+// door SkarvelSender reaches it. All of it runs on the thread of the event loop.
+class SenderService : public QObject {
+    Q_OBJECT
+public:
+    // `hooks` (approval prompt, navigation, file picker, addresses) are read when needed, so a
+    // test may change them between shares. Progress reports go to `receivers` when given.
+    SenderService(const ServiceHooks& hooks, ReceiverDataController* receivers,
+                  QObject* parent = nullptr);
+    ~SenderService() override;
+
+    // --- operations ---
+
+    // Closes the topmost route, starts the share and then opens the Share page, or shows the
+    // reason it could not start in a snack bar. `done` runs when that has happened.
+    void handleSharing(const QStringList& appList = {}, bool isRawText = false,
+                       std::function<void()> done = {});
+    // Gathers what to share and starts the server; answers the outcome map ("hasErr", "type",
+    // "errMsg"; see ShareError).
+    void share(const QStringList& appList, bool isRawText,
+               std::function<void(const QVariantMap& outcome)> done);
+    // Takes `appList` as the file list, or asks the file picker when it is empty; answers
+    // whether there is anything to share.
+    void getFilesPath(const QStringList& appList, std::function<void(bool)> done);
+    // Takes the first local address as the one to serve on; keeps the previous one when there
+    // is none.
+    void assignIP();
+    // Stops the server from listening; answers under way run to their end. Shows "Server not
+    // started yet" when no share was ever started.
+    void closeServer();
+    // This sender as the Share page shows it: the machine's host name, not the user name.
+    // Meaningful only while a share runs.
+    SenderModel getServerInfo() const;
+    // The Share page's wording: more than one file is shared.
+    bool hasMultipleFiles() const { return m_fileList.size() > 1; }
+
+    // --- state of the current (or last) share ---
+    QString serverAddress() const { return m_serverAddress; }
+    QStringList fileList() const { return m_fileList; }
+    qint64 randomSecretCode() const { return m_randomSecretCode; }
+    QByteArray avatar() const { return m_avatar; }
+    QString skarvelURL() const { return m_skarvelURL; }
+    QString sharedText() const { return m_sharedText; }
+    // The home screen sets the text before it starts a text share.
+    void setSharedText(const QString& text) { m_sharedText = text; }
+    bool isServing() const;
+    // The port actually bound (4040 in the program).
+    quint16 serverPort() const { return m_boundPort; }
+
+Q_SIGNALS:
+    void shareStarted();
+    // The server stopped listening (downloads under way still finish).
+    void shareStopped();
+    // A receiver's progress report, as stored in ReceiverDataController.
+    void reportReceived(const QString& receiverId, const QVariantMap& report);
+
+private:
+    // Binds the server and fixes what it answers with; the outcome map.
+    QVariantMap startServer(const QStringList& fileList, bool isApk, bool isRawText);
+    void showSnackBar(const QString& text);
+    void takeReport(const QVariantMap& report);
+
+    const ServiceHooks& m_hooks;
+    QPointer<ReceiverDataController> m_receivers;
+    QString m_serverAddress;
+    QPointer<http::HttpServer> m_server;
+    bool m_everStarted = false;
+    QStringList m_fileList;
+    qint64 m_randomSecretCode = 0;
+    QByteArray m_avatar;
+    QString m_skarvelURL;
+    QString m_sharedText;
+    QString m_boundAddress;
+    quint16 m_boundPort = 0;
+};
+
+} // namespace dravnel

@@ -1,0 +1,44 @@
+#include "services/service_hooks.h"
+
+#include "methods/network.h"
+#include "services/receive/file_download.h"
+
+namespace dravnel {
+
+#ifdef DRAVNEL_DEV_TOOLS
+void ServiceHooks::applyTestEnvironment() {
+    const QByteArray addresses = qgetenv("DRAVNEL_TEST_ADDRESSES");
+    if (!addresses.isEmpty())
+        testAddresses = QString::fromUtf8(addresses).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    bool ok = false;
+    const uint port = qEnvironmentVariable("DRAVNEL_TEST_PORT").toUInt(&ok);
+    if (ok && port > 0 && port <= 65535)
+        testPort = quint16(port);
+}
+#endif
+
+QStringList ServiceHooks::localAddresses() const {
+#ifdef DRAVNEL_DEV_TOOLS
+    if (testAddresses)
+        return *testAddresses;
+#endif
+    return methods::getIP();
+}
+
+quint16 ServiceHooks::servicePort() const {
+#ifdef DRAVNEL_DEV_TOOLS
+    if (testPort)
+        return *testPort;
+#endif
+    return methods::servicePort();
+}
+
+int ServiceHooks::downloadIdleTimeoutMs() const {
+#ifdef DRAVNEL_DEV_TOOLS
+    if (testIdleTimeoutMs)
+        return *testIdleTimeoutMs;
+#endif
+    return FileDownload::kDefaultIdleTimeoutMs;
+}
+
+} // namespace dravnel

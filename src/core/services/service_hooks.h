@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace dravnel {
+
+class AppListing;
+class ApprovalPrompt;
+class FilePicker;
+class SenderNavigation;
+
+// Everything the services need from the program around them, installed in one place: the
+// wiring place fills it in when it builds TransferServices (the desktop program's AppServices,
+// a CLI command, a test's fixture). A hook left empty has a plain default, noted beside it.
+struct ServiceHooks {
+    // Asks the sending user to approve each receiver; none denies every request.
+    ApprovalPrompt* approvalPrompt = nullptr;
+    // What starting a share does to the windows; none writes its messages to the console.
+    SenderNavigation* navigation = nullptr;
+    // Chooses the files of a share; none chooses nothing.
+    FilePicker* filePicker = nullptr;
+    // The system's installed applications; none is the desktop's empty list.
+    AppListing* appListing = nullptr;
+
+#ifdef DRAVNEL_DEV_TOOLS
+    // Test seams, only in builds with the developer tools: stand-ins for the local addresses and
+    // the service port (tests share on loopback and a free port), and a shorter time-out for
+    // stalled downloads.
+    std::optional<QStringList> testAddresses;
+    std::optional<quint16> testPort;
+    std::optional<int> testIdleTimeoutMs;
+
+    // Takes DRAVNEL_TEST_ADDRESSES (comma-separated) and DRAVNEL_TEST_PORT from the environment
+    // when they are set; the CLI's tests and benchmarks use them.
+    void applyTestEnvironment();
+#endif
+
+    // The local addresses to serve on and scan from (methods::getIP unless a test set them).
+    QStringList localAddresses() const;
+    // The port a sender listens on and receivers connect to (4040 unless a test set another).
+    quint16 servicePort() const;
+    // How long a download may go without a byte before it is given up.
+    int downloadIdleTimeoutMs() const;
+};
+
+} // namespace dravnel

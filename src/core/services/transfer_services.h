@@ -1,0 +1,54 @@
+#pragma once
+
+#include "services/files/app_listing.h"
+#include "services/receive/receiver_service.h"
+#include "services/send/sender_service.h"
+#include "services/service_hooks.h"
+
+namespace dravnel {
+
+class PercentageController;
+class RawTextController;
+class ReceiverDataController;
+
+// The shared state holders the services write; any may be missing (a scan needs none).
+struct StateHolders {
+    PercentageController* progress = nullptr;
+    RawTextController* rawText = nullptr;
+    ReceiverDataController* receivers = nullptr;
+
+    // The holders start-up registered in the service locator.
+    static StateHolders registered();
+};
+
+// The program's one sender and one receiver and the hooks they use. The wiring place builds it
+// once start-up has run and keeps it for as long as anything may call the services: AppServices
+// in the desktop program, the command in the CLI, a fixture in tests. While it lives, the static
+// front doors (SkarvelSender, SkarvelReceiver) reach it through
+// current(); there is never more than one.
+class TransferServices {
+public:
+    explicit TransferServices(ServiceHooks hooks = {},
+                              StateHolders holders = StateHolders::registered());
+    ~TransferServices();
+    TransferServices(const TransferServices&) = delete;
+    TransferServices& operator=(const TransferServices&) = delete;
+
+    static TransferServices& current();
+    static bool exists();
+
+    // The services read their hooks when they need them: a change applies from then on.
+    ServiceHooks& hooks() { return m_hooks; }
+    SenderService& sender() { return m_sender; }
+    ReceiverService& receiver() { return m_receiver; }
+    // The installed listing, or the desktop's empty one.
+    AppListing& appListing();
+
+private:
+    ServiceHooks m_hooks;
+    NoAppListing m_noAppListing;
+    SenderService m_sender;
+    ReceiverService m_receiver;
+};
+
+} // namespace dravnel
