@@ -33,13 +33,21 @@ double milliseconds(const std::function<void()>& work) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-std::unique_ptr<store::Box> openBox(const QString& folder) {
-    auto opened = store::Box::open(folder, kName);
-    if (auto* error = std::get_if<QString>(&opened)) {
-        std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(*error));
+// Ends the bench when a step it relies on fails.
+void check(const Result<>& done) {
+    if (!done) {
+        std::fprintf(stderr, "the store failed: %s\n", qPrintable(done.error()));
         std::exit(1);
     }
-    return std::move(std::get<std::unique_ptr<store::Box>>(opened));
+}
+
+std::unique_ptr<store::Box> openBox(const QString& folder) {
+    auto opened = store::Box::open(folder, kName);
+    if (!opened) {
+        std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(opened.error()));
+        std::exit(1);
+    }
+    return std::move(*opened);
 }
 
 store::Value history(int entries) {
@@ -61,12 +69,12 @@ store::Value history(int entries) {
 // (copies - 1 of them obsolete, as between two compactions).
 void fill(const QString& folder, int entries, int copies) {
     auto box = openBox(folder);
-    box->put(QStringLiteral("avatarPath"), "assets/avatars/1.png");
-    box->put(QStringLiteral("username"), "bench user");
-    box->put(QStringLiteral("queryPackages"), false);
+    check(box->put(QStringLiteral("avatarPath"), "assets/avatars/1.png"));
+    check(box->put(QStringLiteral("username"), "bench user"));
+    check(box->put(QStringLiteral("queryPackages"), false));
     const store::Value list = history(entries);
     for (int i = 0; i < copies; ++i)
-        box->put(kKey, list);
+        check(box->put(kKey, list));
 }
 
 struct Figures {

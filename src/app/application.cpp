@@ -88,14 +88,14 @@ int runApplication(int& argc, char** argv) {
         selfTest = std::make_unique<SelfTest>(); // catches warnings from here on
 
     DesktopPlatform::install();
-    const startup::Outcome outcome = startup::run();
+    const Result<startup::Started> started = startup::run();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    if (!outcome.ok)
-        return showStartupFailure(app, engine, outcome.error, options);
+    if (!started)
+        return showStartupFailure(app, engine, started.error(), options);
 
-    AppServices services({outcome.initialDark, QUrl(QStringLiteral(DRAVNEL_PRIVACY_POLICY_URL))});
+    AppServices services({started->initialDark, QUrl(QStringLiteral(DRAVNEL_PRIVACY_POLICY_URL))});
 
     engine.load(Navigator::moduleFile(QStringLiteral("Main.qml")));
     auto* window = engine.rootObjects().isEmpty()

@@ -121,12 +121,13 @@ private:
         m_sender = sender;
         printError(QStringLiteral("Asking %1 for access; waiting for the sender to approve ...")
                        .arg(describe(sender)));
-        m_receiver.isRequestAccepted(sender, [this](std::variant<AccessAnswer, QString> answer) {
-            if (const auto* error = std::get_if<QString>(&answer)) {
-                end(kFailed, QStringLiteral("Could not ask the sender for access: ") + *error);
+        m_receiver.isRequestAccepted(sender, [this](const Result<AccessAnswer>& answer) {
+            if (!answer) {
+                end(kFailed,
+                    QStringLiteral("Could not ask the sender for access: ") + answer.error());
                 return;
             }
-            const auto& access = std::get<AccessAnswer>(answer);
+            const AccessAnswer& access = *answer;
             if (!access.accepted) {
                 end(kDenied, QStringLiteral("Access denied by the sender"));
                 return;
@@ -258,9 +259,9 @@ int runReceive(const QStringList& arguments) {
     }
     installMessageFilter(parser.isSet(verbose));
 
-    const startup::Outcome started = startup::run();
-    if (!started.ok) {
-        printError(started.error);
+    const Result<startup::Started> started = startup::run();
+    if (!started) {
+        printError(started.error());
         return kFailed;
     }
     ServiceHooks hooks;

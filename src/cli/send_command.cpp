@@ -125,9 +125,9 @@ int runSend(const QStringList& arguments) {
         }
     }
 
-    const startup::Outcome started = startup::run();
-    if (!started.ok) {
-        err << started.error << '\n';
+    const Result<startup::Started> started = startup::run();
+    if (!started) {
+        err << started.error() << '\n';
         return 1;
     }
 

@@ -119,10 +119,13 @@ void TransferSupport::stopScriptingReceiver() {
 
 std::optional<SenderModel> TransferSupport::senderOf(const QVariant& information) {
     const QByteArray json = QJsonDocument::fromVariant(information).toJson();
-    auto sender = SenderModel::fromJson(nlohmann::ordered_json::parse(json.toStdString()));
-    if (!sender)
+    const Result<SenderModel> sender =
+        SenderModel::fromJson(nlohmann::ordered_json::parse(json.toStdString()));
+    if (!sender) {
         qWarning("not a valid sender: %s", json.constData());
-    return sender;
+        return std::nullopt;
+    }
+    return *sender;
 }
 
 void TransferSupport::setSenders(const QVariantList& informations) {
@@ -170,7 +173,7 @@ void TransferSupport::failAccess(const QString& reason) {
         return;
     auto done = std::move(m_receiver.accessRequests.front());
     m_receiver.accessRequests.pop_front();
-    done(reason);
+    done(Error{reason});
 }
 
 void TransferSupport::setFileNames(const QVariant& names) {

@@ -8,6 +8,7 @@
 #include "store/box.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
+#include "support/test_store.h"
 #include "transfer_support.h"
 
 #include <QDir>
@@ -54,10 +55,11 @@ public:
         return value ? value->toText().value_or(QString()) : QString();
     }
     Q_INVOKABLE void setStoreText(const QString& key, const QString& value) {
-        store::Store::box(startup::kBoxName).put(key, value);
+        put(store::Store::box(startup::kBoxName), key, value);
     }
     Q_INVOKABLE void removeStoreKey(const QString& key) {
-        store::Store::box(startup::kBoxName).remove(key);
+        if (const Result<> removed = store::Store::box(startup::kBoxName).remove(key); !removed)
+            qFatal("cannot write the test's store: %s", qPrintable(removed.error()));
     }
     Q_INVOKABLE QString preferenceText(const QString& key) const {
         return Preferences::loaded().getString(key).value_or(QString());
@@ -65,7 +67,8 @@ public:
 
     // Records a share of `paths` (the first ends up newest), or one received file.
     Q_INVOKABLE void addSentHistory(const QStringList& paths) {
-        methods::storeSentFileHistory(paths);
+        if (const Result<> stored = methods::storeSentFileHistory(paths); !stored)
+            qFatal("cannot record the sent files: %s", qPrintable(stored.error()));
     }
     Q_INVOKABLE void addReceivedHistory(const QString& path) {
         methods::storeHistory(store::Store::box(startup::kBoxName), path);
@@ -114,9 +117,8 @@ public slots:
         m_support.platform = &FakePlatform::install(m_home->path());
         m_support.home = m_home->path();
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        const auto outcome = startup::run();
-        if (!outcome.ok)
-            qFatal("start-up failed: %s", qPrintable(outcome.error));
+        if (const Result<startup::Started> started = startup::run(); !started)
+            qFatal("start-up failed: %s", qPrintable(started.error()));
         m_services = std::make_unique<AppServices>(AppServices::Options{true, {}});
     }
 

@@ -50,7 +50,8 @@ void seedSentHistory() {
                              "A file whose name is much too long to be shown on one line "
                              "of the list.jpeg"})
         paths << folder + QString::fromLatin1(name);
-    methods::storeSentFileHistory(paths);
+    if (const Result<> stored = methods::storeSentFileHistory(paths); !stored)
+        qWarning().noquote() << stored.error();
 }
 
 } // namespace

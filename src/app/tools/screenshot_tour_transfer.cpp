@@ -66,7 +66,7 @@ SenderModel sampleSender(const char* ip, const char* host, const char* os, int f
             bytes.push_back(int(quint8(byte)));
         info["avatar"] = bytes;
     }
-    return SenderModel::fromJson(info).value_or(SenderModel{});
+    return SenderModel::fromJson(info).valueOr(SenderModel{});
 }
 
 // A receiving side for pictures: scans take a moment and find `senders`, access requests wait

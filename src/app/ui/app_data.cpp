@@ -4,6 +4,7 @@
 #include "startup/startup.h"
 #include "store/box.h"
 
+#include <QDebug>
 #include <QUrl>
 
 namespace dravnel {
@@ -31,7 +32,10 @@ QUrl AppData::avatarUrl() const {
 void AppData::setAvatarPath(const QString& path) {
     if (path == avatarPath())
         return;
-    store::Store::box(startup::kBoxName).put(QStringLiteral("avatarPath"), path);
+    if (const Result<> stored =
+            store::Store::box(startup::kBoxName).put(QStringLiteral("avatarPath"), path);
+        !stored)
+        qWarning().noquote() << stored.error();
     Q_EMIT profileChanged();
 }
 
@@ -39,7 +43,12 @@ bool AppData::setUsernameIfNotBlank(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return false;
-    store::Store::box(startup::kBoxName).put(QStringLiteral("username"), trimmed);
+    if (const Result<> stored =
+            store::Store::box(startup::kBoxName).put(QStringLiteral("username"), trimmed);
+        !stored) {
+        qWarning().noquote() << stored.error();
+        return false;
+    }
     Q_EMIT profileChanged();
     return true;
 }

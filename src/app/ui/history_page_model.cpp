@@ -29,8 +29,8 @@ void HistoryPageModel::reload() {
 void HistoryPageModel::clear(int tab) {
     if (tab == 1) {
         methods::clearHistory();
-    } else if (auto error = methods::clearSentHistory()) {
-        qWarning().noquote() << *error;
+    } else if (const Result<> cleared = methods::clearSentHistory(); !cleared) {
+        qWarning().noquote() << cleared.error();
     }
     reload();
     m_snackBar.showSnackBar((tab == 1 ? QStringLiteral("Received") : QStringLiteral("Sent")) +

@@ -93,9 +93,10 @@ void ReceivePageModel::requestAccess(int row) {
         // redraw let them tap again): the answer goes nowhere.
         if (!self || request != self->m_accessRequest)
             return;
-        if (const auto* answer = std::get_if<AccessAnswer>(&result)) {
-            if (answer->accepted) {
-                Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer->code, answer->type);
+        if (result) {
+            const AccessAnswer& answer = *result;
+            if (answer.accepted) {
+                Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer.code, answer.type);
                 return;
             }
             self->setWaiting(false);
@@ -103,7 +104,7 @@ void ReceivePageModel::requestAccess(int row) {
             return;
         }
         // No answer at all (the sender is gone): waiting any longer would be in vain.
-        qDebug().noquote() << "The access request failed:" << std::get<QString>(result);
+        qDebug().noquote() << "The access request failed:" << result.error();
         self->setWaiting(false);
         self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
     });

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <variant>
 
 namespace dravnel {
 
@@ -19,7 +18,7 @@ class ReceiverService;
 // stand-in in its place (AppServices::setReceiverActions).
 class ReceiverActions {
 public:
-    using AccessResult = std::variant<AccessAnswer, QString>;
+    using AccessResult = Result<AccessAnswer>;
 
     virtual ~ReceiverActions() = default;
 

@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "services/files/file_methods.h"
 
+#include <QDebug>
 #include <QPointer>
 
 namespace dravnel {
@@ -48,8 +49,10 @@ void SettingsPageModel::chooseFolder() {
     setChoosingFolder(true);
     m_picker.pickFolder([self = QPointer(this)](std::optional<QString> folder) {
         // A folder picked after the page has gone is still the user's choice.
-        if (folder)
-            FileMethods::editDirectoryPath(*folder);
+        if (folder) {
+            if (const Result<> stored = FileMethods::editDirectoryPath(*folder); !stored)
+                qWarning().noquote() << stored.error();
+        }
         if (self) {
             self->setChoosingFolder(false);
             self->reload();

@@ -33,23 +33,24 @@ bool holdsNothing(const store::Box& box, const QString& key) {
 
 // The history list under `key`, made empty first when the key holds nothing. The reason instead
 // when that write fails or the key holds something other than a list (left alone then).
-std::variant<store::SharedList, QString> historyList(store::Box& box, const QString& key) {
+Result<store::SharedList> historyList(store::Box& box, const QString& key) {
     if (holdsNothing(box, key)) {
-        if (auto error = box.put(key, store::Value::list()))
-            return *error;
+        if (Result<> made = box.put(key, store::Value::list()); !made)
+            return Error{made.error()};
     }
     if (auto list = box.get(key)->toList())
         return list;
-    return QStringLiteral("The history under \"%1\" is no list; it is left as it is.").arg(key);
+    return Error{
+        QStringLiteral("The history under \"%1\" is no list; it is left as it is.").arg(key)};
 }
 
 std::optional<store::SharedList> readHistory(const QString& key) {
-    auto opened = store::Store::openBox(kAppData);
-    if (auto* error = std::get_if<QString>(&opened)) {
-        qWarning().noquote() << *error;
+    Result<store::Box*> opened = store::Store::openBox(kAppData);
+    if (!opened) {
+        qWarning().noquote() << opened.error();
         return std::nullopt;
     }
-    const auto value = std::get<store::Box*>(opened)->get(key);
+    const auto value = (*opened)->get(key);
     if (!value || value->isNull())
         return std::nullopt;
     if (auto list = value->toList())
@@ -59,36 +60,36 @@ std::optional<store::SharedList> readHistory(const QString& key) {
     return std::nullopt;
 }
 
-store::WriteResult removeKey(const QString& key) {
-    auto opened = store::Store::openBox(kAppData);
-    if (auto* error = std::get_if<QString>(&opened))
-        return *error;
-    return std::get<store::Box*>(opened)->remove(key);
+Result<> removeKey(const QString& key) {
+    Result<store::Box*> opened = store::Store::openBox(kAppData);
+    if (!opened)
+        return Error{opened.error()};
+    return (*opened)->remove(key);
 }
 
 } // namespace
 
 void storeHistory(store::Box& box, const QString& path) {
-    auto list = historyList(box, kReceivedKey);
-    if (auto* error = std::get_if<QString>(&list)) {
-        qWarning().noquote() << *error;
+    Result<store::SharedList> list = historyList(box, kReceivedKey);
+    if (!list) {
+        qWarning().noquote() << list.error();
         return;
     }
-    const auto& entries = std::get<store::SharedList>(list);
+    const store::SharedList& entries = *list;
     entries->insert(entries->begin(), makeEntry(path));
-    if (auto error = box.put(kReceivedKey, store::Value(entries)))
-        qWarning().noquote() << *error;
+    if (Result<> stored = box.put(kReceivedKey, store::Value(entries)); !stored)
+        qWarning().noquote() << stored.error();
 }
 
-store::WriteResult storeSentFileHistory(const QStringList& paths) {
-    auto opened = store::Store::openBox(kAppData);
-    if (auto* error = std::get_if<QString>(&opened))
-        return *error;
-    store::Box& box = *std::get<store::Box*>(opened);
-    auto list = historyList(box, kSentKey);
-    if (auto* error = std::get_if<QString>(&list))
-        return *error;
-    const auto& entries = std::get<store::SharedList>(list);
+Result<> storeSentFileHistory(const QStringList& paths) {
+    Result<store::Box*> opened = store::Store::openBox(kAppData);
+    if (!opened)
+        return Error{opened.error()};
+    store::Box& box = **opened;
+    Result<store::SharedList> list = historyList(box, kSentKey);
+    if (!list)
+        return Error{list.error()};
+    const store::SharedList& entries = *list;
     store::ValueList block;
     block.reserve(std::size_t(paths.size()));
     for (const QString& path : paths)
@@ -107,11 +108,11 @@ std::optional<store::SharedList> getSentFileHistory() {
 }
 
 void clearHistory() {
-    if (auto error = removeKey(kReceivedKey))
-        qWarning().noquote() << *error;
+    if (Result<> removed = removeKey(kReceivedKey); !removed)
+        qWarning().noquote() << removed.error();
 }
 
-store::WriteResult clearSentHistory() {
+Result<> clearSentHistory() {
     return removeKey(kSentKey);
 }
 

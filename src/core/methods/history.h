@@ -18,8 +18,8 @@ namespace dravnel::methods {
 void storeHistory(store::Box& box, const QString& path);
 
 // Records the files of a share that starts, as one block at the front of the sent history
-// (the first path ends up newest). Empty on success, else the error.
-store::WriteResult storeSentFileHistory(const QStringList& paths);
+// (the first path ends up newest).
+Result<> storeSentFileHistory(const QStringList& paths);
 
 // The stored list itself (changing it changes what later reads see), or nullopt when the
 // history is absent or cannot be read.
@@ -29,7 +29,7 @@ std::optional<store::SharedList> getSentFileHistory();
 // Delete the history's key; clearing an absent history does nothing. clearHistory writes a
 // failure to the debug console; clearSentHistory returns it.
 void clearHistory();
-store::WriteResult clearSentHistory();
+Result<> clearSentHistory();
 
 // The date text of the history pages, from the local date and time: day (two digits) "-"
 // month "-" year " " hour (12-hour, 0 after midnight, 12 at noon) "-" minute (two digits) " "

@@ -8,10 +8,8 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-bool fail(QString* error, const char* message) {
-    if (error)
-        *error = QString::fromUtf8(message);
-    return false;
+Error failure(const char* message) {
+    return Error{QString::fromUtf8(message)};
 }
 
 const json* member(const json& object, const char* key) {
@@ -21,44 +19,44 @@ const json* member(const json& object, const char* key) {
     return &*it;
 }
 
-bool readInteger(const json& object, const char* key, std::optional<qint64>& out, QString* error) {
+Result<> readInteger(const json& object, const char* key, std::optional<qint64>& out) {
     const json* value = member(object, key);
     if (!value)
-        return true;
+        return {};
     if (!value->is_number_integer())
-        return fail(error, "a whole-number field holds another kind of value");
+        return failure("a whole-number field holds another kind of value");
     // Numbers past the signed range would wrap round to negative ones.
-    if (value->is_number_unsigned()
-        && value->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-        return fail(error, "a whole-number field is out of range");
+    if (value->is_number_unsigned() &&
+        value->get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return failure("a whole-number field is out of range");
     out = value->get<qint64>();
-    return true;
+    return {};
 }
 
-bool readText(const json& object, const char* key, std::optional<QString>& out, QString* error) {
+Result<> readText(const json& object, const char* key, std::optional<QString>& out) {
     const json* value = member(object, key);
     if (!value)
-        return true;
+        return {};
     if (!value->is_string())
-        return fail(error, "a text field holds another kind of value");
+        return failure("a text field holds another kind of value");
     out = QString::fromStdString(value->get<std::string>());
-    return true;
+    return {};
 }
 
 } // namespace
 
-std::optional<SenderModel> SenderModel::fromJson(const json& object, QString* error) {
-    if (!object.is_object()) {
-        fail(error, "the server information is not an object");
-        return std::nullopt;
-    }
+Result<SenderModel> SenderModel::fromJson(const json& object) {
+    if (!object.is_object())
+        return Error{QStringLiteral("the server information is not an object")};
     SenderModel model;
     std::optional<QString> type;
-    if (!readText(object, "ip", model.ip, error) ||
-        !readInteger(object, "port", model.port, error) ||
-        !readInteger(object, "files-count", model.filesCount, error) ||
-        !readText(object, "type", type, error))
-        return std::nullopt;
+    // Read in this order; the first field that fails names the fault.
+    for (const Result<>& read :
+         {readText(object, "ip", model.ip), readInteger(object, "port", model.port),
+          readInteger(object, "files-count", model.filesCount), readText(object, "type", type)}) {
+        if (!read)
+            return Error{read.error()};
+    }
     if (type)
         model.type = *type;
     for (const auto& [key, field] : {std::pair{"host", &model.host}, std::pair{"os", &model.os},
@@ -67,17 +65,13 @@ std::optional<SenderModel> SenderModel::fromJson(const json& object, QString* er
             *field = *it;
     }
     if (const auto it = object.find("avatar"); it != object.end()) {
-        if (!it->is_array()) {
-            fail(error, "\"avatar\" is not an array");
-            return std::nullopt;
-        }
+        if (!it->is_array())
+            return Error{QStringLiteral("\"avatar\" is not an array")};
         QByteArray bytes;
         bytes.reserve(qsizetype(it->size()));
         for (const json& element : *it) {
-            if (!element.is_number_integer()) {
-                fail(error, "\"avatar\" holds something other than whole numbers");
-                return std::nullopt;
-            }
+            if (!element.is_number_integer())
+                return Error{QStringLiteral("\"avatar\" holds something other than whole numbers")};
             // Each number becomes one byte: its value modulo 256.
             bytes.append(char(quint8(element.get<qint64>() & 0xff)));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -20,9 +22,8 @@ struct SenderModel {
     std::optional<QByteArray> avatar;
     QString type = QStringLiteral("file");
 
-    // nullopt (and the reason in `error`) when the object is no valid server information.
-    static std::optional<SenderModel> fromJson(const nlohmann::ordered_json& object,
-                                               QString* error = nullptr);
+    // Fails when the object is no valid server information.
+    static Result<SenderModel> fromJson(const nlohmann::ordered_json& object);
 
     // Display forms of the untyped fields: a text as it is, anything else as compact JSON,
     // absent as "".

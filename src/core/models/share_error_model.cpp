@@ -10,10 +10,8 @@ std::optional<QString> optionalText(const QVariant& value) {
     return value.toString();
 }
 
-QVariantMap outcome(bool hasErr, const QVariant& type, const QVariant& message) {
-    return {{QStringLiteral("hasErr"), hasErr},
-            {QStringLiteral("type"), type},
-            {QStringLiteral("errMsg"), message}};
+QVariant nullable(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant();
 }
 
 } // namespace
@@ -24,21 +22,27 @@ ShareError ShareError::fromMap(const QVariantMap& map) {
                       optionalText(map.value(QStringLiteral("errMsg")))};
 }
 
-QVariantMap ShareError::started() {
-    return outcome(false, QVariant(), QVariant());
+QVariantMap ShareError::toMap() const {
+    return {{QStringLiteral("hasErr"), hasErr},
+            {QStringLiteral("type"), nullable(type)},
+            {QStringLiteral("errMsg"), nullable(errMsg)}};
 }
 
-QVariantMap ShareError::noFileChosen() {
-    return outcome(true, QStringLiteral("file"), QStringLiteral("No file chosen"));
+ShareError ShareError::started() {
+    return ShareError{};
 }
 
-QVariantMap ShareError::noAddress() {
-    return outcome(true, QStringLiteral("ip"),
-                   QStringLiteral("Please connect to wifi or turn on your mobile hotspot"));
+ShareError ShareError::noFileChosen() {
+    return ShareError{true, QStringLiteral("file"), QStringLiteral("No file chosen")};
 }
 
-QVariantMap ShareError::serverFailed(const QString& message) {
-    return outcome(true, QStringLiteral("server"), message);
+ShareError ShareError::noAddress() {
+    return ShareError{true, QStringLiteral("ip"),
+                      QStringLiteral("Please connect to wifi or turn on your mobile hotspot")};
+}
+
+ShareError ShareError::serverFailed(const QString& message) {
+    return ShareError{true, QStringLiteral("server"), message};
 }
 
 } // namespace dravnel

@@ -41,7 +41,7 @@ std::optional<QString> Preferences::filePath() {
     return joinLocalPath(*folder, QString::fromLatin1(kFileName));
 }
 
-std::variant<Preferences*, QString> Preferences::instance() {
+Result<Preferences*> Preferences::instance() {
     auto& loaded = slot();
     if (loaded)
         return loaded.get();
@@ -51,15 +51,15 @@ std::variant<Preferences*, QString> Preferences::instance() {
         QFile file(*path);
         if (file.exists()) {
             if (!file.open(QIODevice::ReadOnly))
-                return QStringLiteral("Cannot read the preferences file %1: %2")
-                    .arg(*path, file.errorString());
+                return Error{QStringLiteral("Cannot read the preferences file %1: %2")
+                                 .arg(*path, file.errorString())};
             const QByteArray text = file.readAll();
             if (!text.isEmpty()) {
                 json decoded = json::parse(text.constData(), text.constData() + text.size(),
                                            nullptr, /*allow_exceptions=*/false);
                 if (decoded.is_discarded())
-                    return QStringLiteral("The preferences file %1 does not hold valid JSON")
-                        .arg(*path);
+                    return Error{QStringLiteral("The preferences file %1 does not hold valid JSON")
+                                     .arg(*path)};
                 if (decoded.is_object())
                     fileMap = std::move(decoded);
             }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <variant>
 
 namespace dravnel {
 
@@ -17,7 +18,7 @@ public:
 
     // The one preferences object, loading the file at the first call. A file that holds no valid
     // JSON makes the call fail with a message naming the file; the next call tries again.
-    static std::variant<Preferences*, QString> instance();
+    static Result<Preferences*> instance();
     // The loaded object; instance() must have succeeded before.
     static Preferences& loaded();
     // Forgets the loaded object; for tests that start over.

@@ -8,20 +8,21 @@
 #include "preferences/preferences.h"
 #include "store/box.h"
 
+#include <QDebug>
+
 namespace dravnel::startup {
 
 namespace {
-
-Outcome failure(QString error) {
-    return Outcome{false, std::move(error), true};
-}
 
 void seedStore(store::Box& box) {
     // A key holding nothing counts as absent; a value of another kind is left alone.
     const auto seed = [&box](const QString& key, const store::Value& value) {
         const auto current = box.get(key);
-        if (!current || current->isNull())
-            box.put(key, value);
+        if (current && !current->isNull())
+            return;
+        if (Result<> stored = box.put(key, value); !stored)
+            qWarning().noquote() << "Could not seed" << key
+                                 << "in the data store:" << stored.error();
     };
     seed(QStringLiteral("avatarPath"), QStringLiteral("assets/avatars/1.png"));
     seed(QStringLiteral("username"), Platform::instance().hostName() + QStringLiteral(" user"));
@@ -42,30 +43,28 @@ template <typename T> void registerOnce() {
 
 } // namespace
 
-Outcome run() {
+Result<Started> run() {
     const auto documents = Platform::instance().documentsFolder();
     if (!documents)
-        return failure(QStringLiteral("Unable to get application documents directory"));
+        return Error{QStringLiteral("Unable to get application documents directory")};
 
     store::Store::init(*documents);
-    const auto opened = store::Store::openBox(kBoxName);
-    if (const auto* error = std::get_if<QString>(&opened))
-        return failure(
-            QStringLiteral("Could not open the data store in %1: %2").arg(*documents, *error));
-    seedStore(*std::get<store::Box*>(opened));
+    const Result<store::Box*> opened = store::Store::openBox(kBoxName);
+    if (!opened)
+        return Error{QStringLiteral("Could not open the data store in %1: %2")
+                         .arg(*documents, opened.error())};
+    seedStore(**opened);
 
-    auto preferences = Preferences::instance();
-    if (const auto* error = std::get_if<QString>(&preferences))
-        return failure(*error);
-    seedPreferences(*std::get<Preferences*>(preferences));
+    const Result<Preferences*> preferences = Preferences::instance();
+    if (!preferences)
+        return Error{preferences.error()};
+    seedPreferences(**preferences);
 
     registerOnce<PercentageController>();
     registerOnce<ReceiverDataController>();
     registerOnce<RawTextController>();
 
-    const bool dark =
-        std::get<Preferences*>(preferences)->getBool(QStringLiteral("isDarkTheme")).value_or(false);
-    return Outcome{true, {}, dark};
+    return Started{(*preferences)->getBool(QStringLiteral("isDarkTheme")).value_or(false)};
 }
 
 } // namespace dravnel::startup

@@ -9,27 +9,28 @@
 
 namespace dravnel::store {
 
-std::variant<std::unique_ptr<Box>, QString> Box::open(const QString& folder, const QString& name) {
-    auto opened = BoxFile::open(folder, name);
-    if (auto* error = std::get_if<QString>(&opened))
-        return *error;
-    auto file = std::move(std::get<std::unique_ptr<BoxFile>>(opened));
+Result<std::unique_ptr<Box>> Box::open(const QString& folder, const QString& name) {
+    Result<std::unique_ptr<BoxFile>> opened = BoxFile::open(folder, name);
+    if (!opened)
+        return Error{opened.error()};
+    std::unique_ptr<BoxFile> file = std::move(*opened);
 
-    auto read = file->readAll();
-    if (auto* error = std::get_if<QString>(&read))
-        return *error;
-    const QByteArray bytes = std::move(std::get<QByteArray>(read));
+    Result<QByteArray> read = file->readAll();
+    if (!read)
+        return Error{read.error()};
+    const QByteArray bytes = std::move(*read);
 
     auto table = std::make_unique<KeyTable>();
-    const auto scan = frames::scanFrames(bytes, [&table](frames::Frame&& frame) {
-        table->apply(frame.key, std::move(frame.value), FrameSpan{frame.offset, frame.length});
-    });
-    if (scan.error)
-        return QStringLiteral("Could not open %1: %2").arg(file->storePath(), *scan.error);
-    if (scan.damaged) {
+    const Result<frames::ScanResult> scan =
+        frames::scanFrames(bytes, [&table](frames::Frame&& frame) {
+            table->apply(frame.key, std::move(frame.value), FrameSpan{frame.offset, frame.length});
+        });
+    if (!scan)
+        return Error{QStringLiteral("Could not open %1: %2").arg(file->storePath(), scan.error())};
+    if (scan->damaged) {
         qWarning().noquote() << "Recovering corrupted box.";
-        if (auto error = file->truncate(scan.soundEnd))
-            return *error;
+        if (Result<> cut = file->truncate(scan->soundEnd); !cut)
+            return Error{cut.error()};
     }
     return std::unique_ptr<Box>(new Box(name, std::move(file), std::move(table)));
 }
@@ -55,11 +56,11 @@ bool Box::contains(const Key& key) const {
     return m_table->find(key) != nullptr;
 }
 
-WriteResult Box::put(const Key& key, const Value& value) {
+Result<> Box::put(const Key& key, const Value& value) {
     return write({{key, &value}});
 }
 
-WriteResult Box::putAll(const std::vector<std::pair<Key, Value>>& entries) {
+Result<> Box::putAll(const std::vector<std::pair<Key, Value>>& entries) {
     std::vector<std::pair<Key, const Value*>> changes;
     changes.reserve(entries.size());
     for (const auto& [key, value] : entries)
@@ -67,25 +68,25 @@ WriteResult Box::putAll(const std::vector<std::pair<Key, Value>>& entries) {
     return write(changes);
 }
 
-WriteResult Box::remove(const Key& key) {
+Result<> Box::remove(const Key& key) {
     if (!contains(key))
-        return std::nullopt;
+        return {};
     return write({{key, nullptr}});
 }
 
 // One call's changes: encoded first (so a value the file cannot hold changes nothing), applied
 // in memory, then appended with a single write and taken back if that fails.
-WriteResult Box::write(const std::vector<std::pair<Key, const Value*>>& changes) {
+Result<> Box::write(const std::vector<std::pair<Key, const Value*>>& changes) {
     if (changes.empty())
-        return std::nullopt;
+        return {};
     QByteArray buffer;
     std::vector<FrameSpan> spans;
     spans.reserve(changes.size());
     const qint64 start = m_file->writeOffset();
     for (const auto& [key, value] : changes) {
         const qsizetype frameStart = buffer.size();
-        if (auto error = frames::appendFrame(buffer, key, value))
-            return error;
+        if (Result<> encoded = frames::appendFrame(buffer, key, value); !encoded)
+            return encoded;
         spans.push_back({start + frameStart, quint32(buffer.size() - frameStart)});
     }
 
@@ -97,25 +98,25 @@ WriteResult Box::write(const std::vector<std::pair<Key, const Value*>>& changes)
             m_table->apply(key, value ? std::optional<Value>(*value) : std::nullopt, spans[i]));
     }
 
-    if (auto error = m_file->append(buffer)) {
+    if (Result<> appended = m_file->append(buffer); !appended) {
         for (auto it = undos.rbegin(); it != undos.rend(); ++it)
             m_table->revert(std::move(*it));
-        return error;
+        return appended;
     }
     return compactIfWorthIt();
 }
 
-WriteResult Box::compactIfWorthIt() {
+Result<> Box::compactIfWorthIt() {
     if (m_compactionFailed || !m_table->wantsCompaction())
-        return std::nullopt;
-    if (auto error = m_file->compact(m_table->liveFramesInFileOrder())) {
+        return {};
+    if (Result<> compacted = m_file->compact(m_table->liveFramesInFileOrder()); !compacted) {
         // The call's own frames are written; the file is merely not rewritten this run.
         m_compactionFailed = true;
-        qWarning().noquote() << *error;
-        return error;
+        qWarning().noquote() << compacted.error();
+        return compacted;
     }
     m_table->relocateAfterCompaction();
-    return std::nullopt;
+    return {};
 }
 
 // ---- Store ------------------------------------------------------------------------------------
@@ -138,18 +139,19 @@ void Store::init(const QString& folder) {
     storeState().folder = folder;
 }
 
-std::variant<Box*, QString> Store::openBox(const QString& name) {
+Result<Box*> Store::openBox(const QString& name) {
     auto& state = storeState();
     const QString id = name.toLower();
     if (const auto it = state.boxes.find(id); it != state.boxes.end())
         return it->second.get();
     if (state.folder.isEmpty())
-        return QStringLiteral("Cannot open the box %1: the store has no folder yet.").arg(name);
-    auto opened = Box::open(state.folder, name);
-    if (auto* error = std::get_if<QString>(&opened))
-        return *error;
-    Box* box = std::get<std::unique_ptr<Box>>(opened).get();
-    state.boxes.emplace(id, std::move(std::get<std::unique_ptr<Box>>(opened)));
+        return Error{
+            QStringLiteral("Cannot open the box %1: the store has no folder yet.").arg(name)};
+    Result<std::unique_ptr<Box>> opened = Box::open(state.folder, name);
+    if (!opened)
+        return Error{opened.error()};
+    Box* box = opened->get();
+    state.boxes.emplace(id, std::move(*opened));
     return box;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "store/key.h"
 #include "store/value.h"
 
@@ -7,13 +8,9 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace dravnel::store {
-
-// The outcome of a put or delete: empty on success, else the error's text.
-using WriteResult = std::optional<QString>;
 
 class BoxFile;
 class KeyTable;
@@ -36,8 +33,7 @@ public:
     // settles the files an interrupted compaction left, reads every frame and cuts off a damaged
     // tail ("Recovering corrupted box."). Fails, leaving the store file untouched, when the lock
     // is held elsewhere or a sound frame holds something that cannot be read.
-    static std::variant<std::unique_ptr<Box>, QString> open(const QString& folder,
-                                                            const QString& name);
+    static Result<std::unique_ptr<Box>> open(const QString& folder, const QString& name);
     ~Box();
 
     Box(const Box&) = delete;
@@ -51,18 +47,18 @@ public:
     // Stores one value, or several with a single write. A value or key the file cannot hold (an
     // invalid date-time, a text key over 255 bytes, lists nested too deep...) fails the whole
     // call before anything changes.
-    WriteResult put(const Key& key, const Value& value);
-    WriteResult putAll(const std::vector<std::pair<Key, Value>>& entries);
+    Result<> put(const Key& key, const Value& value);
+    Result<> putAll(const std::vector<std::pair<Key, Value>>& entries);
     // Deletes a key; deleting an absent key writes nothing.
-    WriteResult remove(const Key& key);
+    Result<> remove(const Key& key);
 
     QString name() const { return m_name; }
     QString storeFilePath() const;
 
 private:
     Box(QString name, std::unique_ptr<BoxFile> file, std::unique_ptr<KeyTable> table);
-    WriteResult write(const std::vector<std::pair<Key, const Value*>>& changes);
-    WriteResult compactIfWorthIt();
+    Result<> write(const std::vector<std::pair<Key, const Value*>>& changes);
+    Result<> compactIfWorthIt();
 
     QString m_name;
     std::unique_ptr<BoxFile> m_file;
@@ -77,7 +73,7 @@ public:
     // Points the store at a folder; done once, at start-up, before any box is opened.
     static void init(const QString& folder);
     // Opens the box, or gives the one already open.
-    static std::variant<Box*, QString> openBox(const QString& name);
+    static Result<Box*> openBox(const QString& name);
     // The box, which must already be open (asking for a closed one is a programming error and
     // ends the program).
     static Box& box(const QString& name);

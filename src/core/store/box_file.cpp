@@ -34,13 +34,13 @@ std::filesystem::path toFsPath(const QString& path) {
 }
 
 // Renames `from` to `to`, replacing `to` when it exists (QFile::rename never replaces).
-std::optional<QString> renameReplacing(const QString& from, const QString& to) {
+Result<> renameReplacing(const QString& from, const QString& to) {
     std::error_code error;
     std::filesystem::rename(toFsPath(from), toFsPath(to), error);
     if (error)
-        return QStringLiteral("Could not rename %1 to %2: %3.")
-            .arg(from, to, QString::fromLocal8Bit(error.message().c_str()));
-    return std::nullopt;
+        return Error{QStringLiteral("Could not rename %1 to %2: %3.")
+                         .arg(from, to, QString::fromLocal8Bit(error.message().c_str()))};
+    return {};
 }
 
 // Asks the system to put the file's contents on disk, so a rename that follows cannot leave an
@@ -56,13 +56,13 @@ void syncToDisk(QFile& file) {
 // Makes the files consistent after an interrupted compaction: a stray compaction file beside
 // the store file is dropped; a compaction file alone is the finished rewrite and becomes the
 // store file; with neither, the store starts empty.
-std::optional<QString> settleFiles(const QString& storePath, const QString& compactionPath) {
+Result<> settleFiles(const QString& storePath, const QString& compactionPath) {
     const bool haveStore = QFileInfo::exists(storePath);
     const bool haveCompaction = QFileInfo::exists(compactionPath);
     if (haveStore && haveCompaction) {
         if (!QFile::remove(compactionPath))
             qWarning().noquote() << "Could not delete the stray file" << compactionPath;
-        return std::nullopt;
+        return {};
     }
     if (haveCompaction) {
         qWarning().noquote() << "Restoring compacted file.";
@@ -71,17 +71,17 @@ std::optional<QString> settleFiles(const QString& storePath, const QString& comp
     if (!haveStore) {
         QFile created(storePath);
         if (!created.open(QIODevice::WriteOnly))
-            return QStringLiteral("Could not create %1: %2.").arg(storePath, created.errorString());
+            return Error{
+                QStringLiteral("Could not create %1: %2.").arg(storePath, created.errorString())};
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-std::variant<std::unique_ptr<BoxFile>, QString> BoxFile::open(const QString& folder,
-                                                              const QString& boxName) {
+Result<std::unique_ptr<BoxFile>> BoxFile::open(const QString& folder, const QString& boxName) {
     if (!QDir().mkpath(folder))
-        return QStringLiteral("Could not create the folder %1.").arg(folder);
+        return Error{QStringLiteral("Could not create the folder %1.").arg(folder)};
 
     std::unique_ptr<BoxFile> file(new BoxFile);
     const QString base = boxName.toLower();
@@ -91,32 +91,32 @@ std::variant<std::unique_ptr<BoxFile>, QString> BoxFile::open(const QString& fol
     // The lock comes first: a second copy of the program must not touch the files of the one
     // that runs, not even to tidy up after what looks like an interrupted compaction.
     auto lock = FileLock::acquire(joinLocalPath(folder, base + QLatin1String(kLockExtension)));
-    if (auto* error = std::get_if<QString>(&lock))
-        return *error;
-    file->m_lock = std::move(std::get<std::unique_ptr<FileLock>>(lock));
+    if (!lock)
+        return Error{lock.error()};
+    file->m_lock = std::move(*lock);
 
-    if (auto error = settleFiles(file->m_storePath, file->m_compactionPath))
-        return *error;
-    if (auto error = file->openHandles())
-        return *error;
+    if (Result<> settled = settleFiles(file->m_storePath, file->m_compactionPath); !settled)
+        return Error{settled.error()};
+    if (Result<> opened = file->openHandles(); !opened)
+        return Error{opened.error()};
     file->m_writeOffset = file->m_reader.size();
     return file;
 }
 
-std::optional<QString> BoxFile::openHandles() {
+Result<> BoxFile::openHandles() {
     m_reader.setFileName(m_storePath);
     m_appender.setFileName(m_storePath);
     // Unbuffered: a read after an append must see the file, not a stale buffer; a failed
     // write must show at once, not at some later flush.
     if (!m_reader.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("Could not open %1 for reading: %2.")
-            .arg(m_storePath, m_reader.errorString());
+        return Error{QStringLiteral("Could not open %1 for reading: %2.")
+                         .arg(m_storePath, m_reader.errorString())};
     if (!m_appender.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const QString reason = m_appender.errorString();
         m_reader.close();
-        return QStringLiteral("Could not open %1 for writing: %2.").arg(m_storePath, reason);
+        return Error{QStringLiteral("Could not open %1 for writing: %2.").arg(m_storePath, reason)};
     }
-    return std::nullopt;
+    return {};
 }
 
 void BoxFile::closeHandles() {
@@ -124,32 +124,36 @@ void BoxFile::closeHandles() {
     m_appender.close();
 }
 
-std::variant<QByteArray, QString> BoxFile::readAll() {
+Result<QByteArray> BoxFile::readAll() {
+    const auto failed = [this] {
+        return Error{
+            QStringLiteral("Could not read %1: %2.").arg(m_storePath, m_reader.errorString())};
+    };
     if (!m_reader.seek(0))
-        return QStringLiteral("Could not read %1: %2.").arg(m_storePath, m_reader.errorString());
+        return failed();
     QByteArray bytes = m_reader.readAll();
     if (m_reader.error() != QFileDevice::NoError)
-        return QStringLiteral("Could not read %1: %2.").arg(m_storePath, m_reader.errorString());
+        return failed();
     return bytes;
 }
 
-std::optional<QString> BoxFile::truncate(qint64 size) {
+Result<> BoxFile::truncate(qint64 size) {
     if (!m_appender.resize(size))
-        return QStringLiteral("Could not cut %1 off at byte %2: %3.")
-            .arg(m_storePath)
-            .arg(size)
-            .arg(m_appender.errorString());
+        return Error{QStringLiteral("Could not cut %1 off at byte %2: %3.")
+                         .arg(m_storePath)
+                         .arg(size)
+                         .arg(m_appender.errorString())};
     m_writeOffset = size;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> BoxFile::append(const QByteArray& bytes) {
+Result<> BoxFile::append(const QByteArray& bytes) {
     if (m_broken)
-        return m_broken;
+        return Error{*m_broken};
     const qint64 written = m_appender.write(bytes);
     if (written == bytes.size()) {
         m_writeOffset += written;
-        return std::nullopt;
+        return {};
     }
     const QString error =
         QStringLiteral("Could not write to %1: %2.").arg(m_storePath, m_appender.errorString());
@@ -162,13 +166,16 @@ std::optional<QString> BoxFile::append(const QByteArray& bytes) {
                        .arg(m_storePath);
         qWarning().noquote() << *m_broken;
     }
-    return error;
+    return Error{error};
 }
 
-std::optional<QString> BoxFile::copyFrames(const std::vector<FrameSpan>& frames) {
+Result<> BoxFile::copyFrames(const std::vector<FrameSpan>& frames) {
     QFile out(m_compactionPath);
+    const auto failed = [&out] {
+        return Error{QStringLiteral("Could not compact box: %1.").arg(out.errorString())};
+    };
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return QStringLiteral("Could not compact box: %1.").arg(out.errorString());
+        return failed();
     QByteArray buffer(kCopyBufferSize, Qt::Uninitialized);
     qint64 filled = 0;
     const auto flush = [&]() {
@@ -178,44 +185,44 @@ std::optional<QString> BoxFile::copyFrames(const std::vector<FrameSpan>& frames)
     };
     for (const FrameSpan& frame : frames) {
         if (!m_reader.seek(frame.offset))
-            return unexpectedEofMessage();
+            return Error{unexpectedEofMessage()};
         qint64 left = frame.length;
         while (left > 0) {
             if (filled == kCopyBufferSize && !flush())
-                return QStringLiteral("Could not compact box: %1.").arg(out.errorString());
+                return failed();
             const qint64 wanted = qMin(left, kCopyBufferSize - filled);
             const qint64 got = m_reader.read(buffer.data() + filled, wanted);
             if (got <= 0)
-                return unexpectedEofMessage();
+                return Error{unexpectedEofMessage()};
             filled += got;
             left -= got;
         }
     }
     if (filled > 0 && !flush())
-        return QStringLiteral("Could not compact box: %1.").arg(out.errorString());
+        return failed();
     syncToDisk(out);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> BoxFile::compact(const std::vector<FrameSpan>& liveFrames) {
+Result<> BoxFile::compact(const std::vector<FrameSpan>& liveFrames) {
     if (m_broken)
-        return m_broken;
-    if (auto error = copyFrames(liveFrames))
-        return error;
+        return Error{*m_broken};
+    if (Result<> copied = copyFrames(liveFrames); !copied)
+        return copied;
 
     closeHandles();
-    const auto renamed = renameReplacing(m_compactionPath, m_storePath);
-    if (auto error = openHandles()) {
-        m_broken = *error;
-        return error;
+    const Result<> renamed = renameReplacing(m_compactionPath, m_storePath);
+    if (Result<> opened = openHandles(); !opened) {
+        m_broken = opened.error();
+        return opened;
     }
-    if (renamed)
-        return QStringLiteral("Could not compact box: %1").arg(*renamed);
+    if (!renamed)
+        return Error{QStringLiteral("Could not compact box: %1").arg(renamed.error())};
     qint64 total = 0;
     for (const FrameSpan& frame : liveFrames)
         total += frame.length;
     m_writeOffset = total;
-    return std::nullopt;
+    return {};
 }
 
 } // namespace dravnel::store

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "store/file_lock.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace dravnel::store {
@@ -29,8 +29,7 @@ public:
 
     // Makes the folder, takes the lock, settles the files left by an interrupted compaction and
     // opens the store file for reading and appending.
-    static std::variant<std::unique_ptr<BoxFile>, QString> open(const QString& folder,
-                                                                const QString& boxName);
+    static Result<std::unique_ptr<BoxFile>> open(const QString& folder, const QString& boxName);
 
     QString storePath() const { return m_storePath; }
     QString compactionPath() const { return m_compactionPath; }
@@ -39,24 +38,24 @@ public:
     qint64 writeOffset() const { return m_writeOffset; }
 
     // The whole store file.
-    std::variant<QByteArray, QString> readAll();
+    Result<QByteArray> readAll();
 
     // Cuts the file off at `size`, which becomes the write offset.
-    std::optional<QString> truncate(qint64 size);
+    Result<> truncate(qint64 size);
 
     // Appends `bytes` with one write. On failure the file is cut back to the old end and the
     // reason returned; when even that fails, every later write is refused.
-    std::optional<QString> append(const QByteArray& bytes);
+    Result<> append(const QByteArray& bytes);
 
     // Rewrites the store file to hold exactly the given frames, in that order, through the
     // compaction file. On failure the store file is left as it was.
-    std::optional<QString> compact(const std::vector<FrameSpan>& liveFrames);
+    Result<> compact(const std::vector<FrameSpan>& liveFrames);
 
 private:
     BoxFile() = default;
-    std::optional<QString> openHandles();
+    Result<> openHandles();
     void closeHandles();
-    std::optional<QString> copyFrames(const std::vector<FrameSpan>& frames);
+    Result<> copyFrames(const std::vector<FrameSpan>& frames);
 
     QString m_storePath;
     QString m_compactionPath;

@@ -49,16 +49,16 @@ std::optional<QString> lockExclusively(QFile& file) {
 
 } // namespace
 
-std::variant<std::unique_ptr<FileLock>, QString> FileLock::acquire(const QString& path) {
+Result<std::unique_ptr<FileLock>> FileLock::acquire(const QString& path) {
     std::unique_ptr<FileLock> lock(new FileLock);
     lock->m_file.setFileName(path);
     // Opened without truncating: emptying a file another process has locked fails on Windows,
     // and would hide the clear "locked" message behind a vaguer one.
     if (!lock->m_file.open(QIODevice::ReadWrite))
-        return QStringLiteral("Could not open the lock file %1: %2.")
-            .arg(path, lock->m_file.errorString());
+        return Error{QStringLiteral("Could not open the lock file %1: %2.")
+                         .arg(path, lock->m_file.errorString())};
     if (auto error = lockExclusively(lock->m_file))
-        return *error;
+        return Error{*error};
     lock->m_file.resize(0); // nothing is kept in it; emptying is tidiness only
     return lock;
 }

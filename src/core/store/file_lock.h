@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QFile>
 #include <QString>
 #include <memory>
-#include <variant>
 
 namespace dravnel::store {
 
@@ -11,7 +12,7 @@ namespace dravnel::store {
 // process holds it, acquiring fails at once. The lock file is emptied and stays on disk.
 class FileLock {
 public:
-    static std::variant<std::unique_ptr<FileLock>, QString> acquire(const QString& path);
+    static Result<std::unique_ptr<FileLock>> acquire(const QString& path);
     ~FileLock();
 
     FileLock(const FileLock&) = delete;

@@ -19,50 +19,43 @@ void putUInt32(QByteArray& out, quint32 number) {
     out.append(bytes, 4);
 }
 
-std::optional<QString> appendKey(QByteArray& out, const Key& key) {
+Result<> appendKey(QByteArray& out, const Key& key) {
     if (const auto* number = std::get_if<quint32>(&key)) {
         out.append(char(kWholeNumberKey));
         putUInt32(out, *number);
-        return std::nullopt;
+        return {};
     }
     const QByteArray utf8 = std::get<QString>(key).toUtf8();
     if (utf8.size() > 255)
-        return QStringLiteral("A key may be at most 255 bytes long; \"%1…\" is %2 bytes.")
-            .arg(std::get<QString>(key).left(20))
-            .arg(utf8.size());
+        return Error{QStringLiteral("A key may be at most 255 bytes long; \"%1…\" is %2 bytes.")
+                         .arg(std::get<QString>(key).left(20))
+                         .arg(utf8.size())};
     out.append(char(kTextKey));
     out.append(char(quint8(utf8.size())));
     out.append(utf8);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Key> readKey(codec::ByteReader& in, QString& error) {
-    const QString overrun =
-        QStringLiteral("A key runs past the end of its frame. Frame might be corrupted.");
+Result<Key> readKey(codec::ByteReader& in) {
+    const Error overrun{
+        QStringLiteral("A key runs past the end of its frame. Frame might be corrupted.")};
     quint8 kind = 0;
-    if (!in.readByte(kind)) {
-        error = overrun;
-        return std::nullopt;
-    }
+    if (!in.readByte(kind))
+        return overrun;
     if (kind == kWholeNumberKey) {
         quint32 number = 0;
-        if (!in.readUInt32(number)) {
-            error = overrun;
-            return std::nullopt;
-        }
+        if (!in.readUInt32(number))
+            return overrun;
         return Key(number);
     }
     if (kind == kTextKey) {
         quint8 size = 0;
         QByteArrayView bytes;
-        if (!in.readByte(size) || !in.readBytes(size, bytes)) {
-            error = overrun;
-            return std::nullopt;
-        }
+        if (!in.readByte(size) || !in.readBytes(size, bytes))
+            return overrun;
         return Key(QString::fromUtf8(bytes));
     }
-    error = unsupportedKeyMessage();
-    return std::nullopt;
+    return Error{unsupportedKeyMessage()};
 }
 
 } // namespace
@@ -76,25 +69,26 @@ quint32 checksum(QByteArrayView bytes) {
     return quint32(crc32_z(crc32_z(0, nullptr, 0), data, z_size_t(bytes.size())));
 }
 
-std::optional<QString> appendFrame(QByteArray& out, const Key& key, const Value* value) {
+Result<> appendFrame(QByteArray& out, const Key& key, const Value* value) {
     const qsizetype start = out.size();
     putUInt32(out, 0); // the length, filled in below
-    auto error = appendKey(out, key);
-    if (!error && value)
-        error = codec::appendValue(out, *value);
+    Result<> written = appendKey(out, key);
+    if (written && value)
+        written = codec::appendValue(out, *value);
     const qint64 length = qint64(out.size() - start) + 4;
-    if (!error && length > qint64(std::numeric_limits<quint32>::max()))
-        error = QStringLiteral("A value of %1 bytes is too large for the store file.").arg(length);
-    if (error) {
+    if (written && length > qint64(std::numeric_limits<quint32>::max()))
+        written = Error{
+            QStringLiteral("A value of %1 bytes is too large for the store file.").arg(length)};
+    if (!written) {
         out.truncate(start);
-        return error;
+        return written;
     }
     qToLittleEndian(quint32(length), out.data() + start);
     putUInt32(out, checksum(QByteArrayView(out).sliced(start)));
-    return std::nullopt;
+    return {};
 }
 
-ScanResult scanFrames(QByteArrayView file, const std::function<void(Frame&&)>& onFrame) {
+Result<ScanResult> scanFrames(QByteArrayView file, const std::function<void(Frame&&)>& onFrame) {
     ScanResult result;
     qsizetype offset = 0;
     while (offset < file.size()) {
@@ -118,19 +112,15 @@ ScanResult scanFrames(QByteArrayView file, const std::function<void(Frame&&)>& o
         // From here on the frame is sound: whatever is wrong inside it is not a torn write, so
         // it is reported rather than cut away.
         codec::ByteReader in(covered.sliced(4));
-        QString error;
-        auto key = readKey(in, error);
-        if (!key) {
-            result.error = error;
-            break;
-        }
+        Result<Key> key = readKey(in);
+        if (!key)
+            return Error{key.error()};
         Frame frame{std::move(*key), std::nullopt, offset, length};
         if (!in.atEnd()) {
-            frame.value = codec::readValue(in, error);
-            if (!frame.value) {
-                result.error = error;
-                break;
-            }
+            Result<Value> value = codec::readValue(in);
+            if (!value)
+                return Error{value.error()};
+            frame.value = std::move(*value);
         }
         // Bytes after the value inside the frame are skipped.
         onFrame(std::move(frame));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "store/key.h"
 #include "store/value.h"
 
@@ -25,7 +26,7 @@ quint32 checksum(QByteArrayView bytes);
 
 // Appends one frame for `key`: a put of `*value`, or a deletion when `value` is null. On failure
 // (a key or value the file cannot hold) returns the reason and leaves `out` as it was.
-std::optional<QString> appendFrame(QByteArray& out, const Key& key, const Value* value);
+Result<> appendFrame(QByteArray& out, const Key& key, const Value* value);
 
 // One sound frame met while reading a file.
 struct Frame {
@@ -41,13 +42,12 @@ struct ScanResult {
     qint64 soundEnd = 0;
     // A frame was cut short, had an impossible length or a wrong checksum.
     bool damaged = false;
-    // A frame with a right checksum could not be understood; nothing may be repaired then.
-    std::optional<QString> error;
 };
 
 // Reads frames from the start of `file`, handing each sound frame to `onFrame` in file order.
-// Stops at the first damaged frame (see ScanResult::damaged) or at the first sound frame that
-// cannot be understood (ScanResult::error).
-ScanResult scanFrames(QByteArrayView file, const std::function<void(Frame&&)>& onFrame);
+// Stops at the first damaged frame (see ScanResult::damaged). Fails at the first sound frame
+// that cannot be understood: a frame with a right checksum is no torn write, and nothing may be
+// repaired then.
+Result<ScanResult> scanFrames(QByteArrayView file, const std::function<void(Frame&&)>& onFrame);
 
 } // namespace dravnel::store::frames

@@ -39,23 +39,24 @@ void putTag(QByteArray& out, Tag tag) {
     putByte(out, quint8(tag));
 }
 
-std::optional<QString> putCount(QByteArray& out, qint64 count, const QString& kind) {
+Result<> putCount(QByteArray& out, qint64 count, const QString& kind) {
     if (count < 0 || quint64(count) > kMaxCount)
-        return QStringLiteral("Cannot store a %1 of %2 elements or bytes: the file holds at most "
-                              "%3.")
-            .arg(kind)
-            .arg(count)
-            .arg(kMaxCount);
+        return Error{
+            QStringLiteral("Cannot store a %1 of %2 elements or bytes: the file holds at most "
+                           "%3.")
+                .arg(kind)
+                .arg(count)
+                .arg(kMaxCount)};
     putUInt32(out, quint32(count));
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> putText(QByteArray& out, const QString& text) {
+Result<> putText(QByteArray& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    if (auto error = putCount(out, utf8.size(), QStringLiteral("text")))
-        return error;
+    if (auto written = putCount(out, utf8.size(), QStringLiteral("text")); !written)
+        return written;
     out.append(utf8);
-    return std::nullopt;
+    return {};
 }
 
 bool isDecimal(const QByteArray& text) {
@@ -74,120 +75,121 @@ public:
     explicit Writer(QByteArray& out)
         : m_out(out) {}
 
-    std::optional<QString> write(const Value& value, int depth) {
+    Result<> write(const Value& value, int depth) {
         return std::visit([&](const auto& data) { return writeData(data, depth); }, value.data());
     }
 
 private:
-    std::optional<QString> writeData(const Null&, int) {
+    Result<> writeData(const Null&, int) {
         putTag(m_out, Tag::Null);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(bool b, int) {
+    Result<> writeData(bool b, int) {
         putTag(m_out, Tag::Boolean);
         putByte(m_out, b ? 1 : 0);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(qint64 number, int) {
+    Result<> writeData(qint64 number, int) {
         putTag(m_out, Tag::WholeNumber);
         putDouble(m_out, double(number));
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(double number, int) {
+    Result<> writeData(double number, int) {
         putTag(m_out, Tag::RealNumber);
         putDouble(m_out, number);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const QString& text, int) {
+    Result<> writeData(const QString& text, int) {
         putTag(m_out, Tag::Text);
         return putText(m_out, text);
     }
-    std::optional<QString> writeData(const DateTime& dateTime, int) {
+    Result<> writeData(const DateTime& dateTime, int) {
         if (!dateTime.valid)
-            return QStringLiteral("Cannot store an invalid date-time.");
+            return Error{QStringLiteral("Cannot store an invalid date-time.")};
         const qint64 ms = dateTime.msecsSinceEpoch;
         if (ms > kMaxEpochMilliseconds || ms < -kMaxEpochMilliseconds)
-            return QStringLiteral("Cannot store a date-time this far from 1970.");
+            return Error{QStringLiteral("Cannot store a date-time this far from 1970.")};
         putTag(m_out, Tag::DateTime);
         putDouble(m_out, double(ms));
         putByte(m_out, dateTime.utc ? 1 : 0);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const BigInt& big, int) {
+    Result<> writeData(const BigInt& big, int) {
         if (!isDecimal(big.decimal) || big.decimal.size() > 255)
-            return QStringLiteral("Cannot store a big whole number whose text is not a decimal "
-                                  "number of at most 255 characters.");
+            return Error{
+                QStringLiteral("Cannot store a big whole number whose text is not a decimal "
+                               "number of at most 255 characters.")};
         putTag(m_out, Tag::BigWholeNumber);
         putByte(m_out, quint8(big.decimal.size()));
         m_out.append(big.decimal);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const QByteArray& bytes, int) {
+    Result<> writeData(const QByteArray& bytes, int) {
         putTag(m_out, Tag::Bytes);
-        if (auto error = putCount(m_out, bytes.size(), QStringLiteral("list of bytes")))
-            return error;
+        if (auto written = putCount(m_out, bytes.size(), QStringLiteral("list of bytes")); !written)
+            return written;
         m_out.append(bytes);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const IntList& list, int) {
+    Result<> writeData(const IntList& list, int) {
         putTag(m_out, Tag::WholeNumbers);
-        if (auto error = putCount(m_out, qint64(list.size()), QStringLiteral("list")))
-            return error;
+        if (auto written = putCount(m_out, qint64(list.size()), QStringLiteral("list")); !written)
+            return written;
         for (qint64 number : list)
             putDouble(m_out, double(number));
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const RealList& list, int) {
+    Result<> writeData(const RealList& list, int) {
         putTag(m_out, Tag::RealNumbers);
-        if (auto error = putCount(m_out, qint64(list.size()), QStringLiteral("list")))
-            return error;
+        if (auto written = putCount(m_out, qint64(list.size()), QStringLiteral("list")); !written)
+            return written;
         for (double number : list)
             putDouble(m_out, number);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const BoolList& list, int) {
+    Result<> writeData(const BoolList& list, int) {
         putTag(m_out, Tag::Booleans);
-        if (auto error = putCount(m_out, qint64(list.size()), QStringLiteral("list")))
-            return error;
+        if (auto written = putCount(m_out, qint64(list.size()), QStringLiteral("list")); !written)
+            return written;
         for (bool b : list)
             putByte(m_out, b ? 1 : 0);
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const QStringList& list, int) {
+    Result<> writeData(const QStringList& list, int) {
         putTag(m_out, Tag::Texts);
-        if (auto error = putCount(m_out, list.size(), QStringLiteral("list")))
-            return error;
+        if (auto written = putCount(m_out, list.size(), QStringLiteral("list")); !written)
+            return written;
         for (const QString& text : list) {
-            if (auto error = putText(m_out, text))
-                return error;
+            if (auto written = putText(m_out, text); !written)
+                return written;
         }
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const SharedList& list, int depth) {
+    Result<> writeData(const SharedList& list, int depth) {
         if (depth >= kMaxNesting)
-            return nestingMessage();
+            return Error{nestingMessage()};
         putTag(m_out, Tag::List);
-        if (auto error = putCount(m_out, qint64(list->size()), QStringLiteral("list")))
-            return error;
+        if (auto written = putCount(m_out, qint64(list->size()), QStringLiteral("list")); !written)
+            return written;
         for (const Value& element : *list) {
-            if (auto error = write(element, depth + 1))
-                return error;
+            if (auto written = write(element, depth + 1); !written)
+                return written;
         }
-        return std::nullopt;
+        return {};
     }
-    std::optional<QString> writeData(const SharedMap& map, int depth) {
+    Result<> writeData(const SharedMap& map, int depth) {
         if (depth >= kMaxNesting)
-            return nestingMessage();
+            return Error{nestingMessage()};
         putTag(m_out, Tag::Map);
-        if (auto error = putCount(m_out, qint64(map->size()), QStringLiteral("map")))
-            return error;
+        if (auto written = putCount(m_out, qint64(map->size()), QStringLiteral("map")); !written)
+            return written;
         for (const auto& [key, element] : *map) {
-            if (auto error = write(key, depth + 1))
-                return error;
-            if (auto error = write(element, depth + 1))
-                return error;
+            if (auto written = write(key, depth + 1); !written)
+                return written;
+            if (auto written = write(element, depth + 1); !written)
+                return written;
         }
-        return std::nullopt;
+        return {};
     }
 
     static QString nestingMessage() {
@@ -484,18 +486,22 @@ bool ByteReader::readBytes(qint64 count, QByteArrayView& out) {
     return true;
 }
 
-std::optional<QString> appendValue(QByteArray& out, const Value& value) {
+Result<> appendValue(QByteArray& out, const Value& value) {
     const qsizetype start = out.size();
     Writer writer(out);
-    auto error = writer.write(value, 0);
-    if (error)
+    Result<> written = writer.write(value, 0);
+    if (!written)
         out.truncate(start);
-    return error;
+    return written;
 }
 
-std::optional<Value> readValue(ByteReader& reader, QString& error) {
+Result<Value> readValue(ByteReader& reader) {
+    QString error;
     Reader valueReader(reader, error);
-    return valueReader.read(0);
+    std::optional<Value> value = valueReader.read(0);
+    if (!value)
+        return Error{error};
+    return std::move(*value);
 }
 
 std::optional<qint64> wholeNumberFromDouble(double stored) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "store/value.h"
 
 #include <QByteArray>
@@ -40,7 +41,7 @@ inline constexpr qint64 kMaxEpochMilliseconds = 8'640'000'000'000'000;
 
 // Appends the tagged form of `value` to `out`. On failure returns the reason (naming the
 // value's kind) and leaves `out` as it was.
-std::optional<QString> appendValue(QByteArray& out, const Value& value);
+Result<> appendValue(QByteArray& out, const Value& value);
 
 // A bounds-checked cursor over a byte range. Every read that would go past the end fails.
 class ByteReader {
@@ -63,10 +64,10 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Reads one tagged value. On failure returns nullopt with the reason in `error`: an undefined
-// or reserved tag, content running past the end of the range, nesting deeper than
-// kMaxNesting, or a number that cannot stand for what its tag says.
-std::optional<Value> readValue(ByteReader& reader, QString& error);
+// Reads one tagged value. Fails on an undefined or reserved tag, content running past the end
+// of the range, nesting deeper than kMaxNesting, or a number that cannot stand for what its tag
+// says.
+Result<Value> readValue(ByteReader& reader);
 
 // The whole number a stored double stands for: truncated toward zero and clamped to the range
 // of qint64; nullopt for NaN and infinities.

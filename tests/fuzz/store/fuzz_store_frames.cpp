@@ -15,20 +15,20 @@ namespace {
 
 void checkRewrite(const Value& value) {
     QByteArray once;
-    if (codec::appendValue(once, value))
+    if (!codec::appendValue(once, value))
         std::abort(); // read but cannot be written
     codec::ByteReader reader(once);
-    QString error;
-    const auto again = codec::readValue(reader, error);
+    const dravnel::Result<Value> again = codec::readValue(reader);
     if (!again || !reader.atEnd())
         std::abort(); // written but cannot be read
     QByteArray twice;
-    if (codec::appendValue(twice, *again) || twice != once)
+    if (!codec::appendValue(twice, *again) || twice != once)
         std::abort(); // not stable
 }
 
 void scan(QByteArrayView file) {
-    frames::scanFrames(file, [](frames::Frame&& frame) {
+    // A frame that cannot be read is an answer like any other here.
+    (void)frames::scanFrames(file, [](frames::Frame&& frame) {
         if (frame.value)
             checkRewrite(*frame.value);
     });

@@ -302,7 +302,7 @@ private slots:
         FakePlatform& platform = FakePlatform::install(receiverHome.path());
         store::Store::reset();
         store::Store::init(*platform.documents);
-        QVERIFY(std::holds_alternative<store::Box*>(store::Store::openBox(startup::kBoxName)));
+        QVERIFY(store::Store::openBox(startup::kBoxName));
         ServiceLocator::reset();
         auto progress = std::make_shared<PercentageController>();
         ServiceLocator::registerSingleton(progress);
@@ -323,11 +323,11 @@ private slots:
         const SenderModel model = found->first();
         QCOMPARE(model.filesCount, 3);
 
-        std::optional<std::variant<AccessAnswer, QString>> answer;
+        std::optional<Result<AccessAnswer>> answer;
         SkarvelReceiver::isRequestAccepted(model, [&](auto result) { answer = result; });
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), kWaitMs);
-        QVERIFY(std::holds_alternative<AccessAnswer>(*answer));
-        const AccessAnswer access = std::get<AccessAnswer>(*answer);
+        QVERIFY(answer->ok());
+        const AccessAnswer access = answer->value();
         QVERIFY(access.accepted);
         QVERIFY(access.code >= 1000000 && access.code <= 1999999);
 

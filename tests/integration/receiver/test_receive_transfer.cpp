@@ -15,6 +15,7 @@
 #include "store/box.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
+#include "support/test_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,8 +134,8 @@ private slots:
         FakePlatform& platform = FakePlatform::install(m_home->path());
         store::Store::reset();
         store::Store::init(*platform.documents);
-        QVERIFY(std::holds_alternative<store::Box*>(store::Store::openBox(startup::kBoxName)));
-        store::Store::box(startup::kBoxName).put(QStringLiteral("username"), "bob");
+        QVERIFY(store::Store::openBox(startup::kBoxName));
+        test::put(store::Store::box(startup::kBoxName), QStringLiteral("username"), "bob");
         ServiceLocator::reset();
         ServiceLocator::registerSingleton(std::make_shared<PercentageController>());
         ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
@@ -511,15 +512,16 @@ private slots:
         QFETCH(qint64, code);
         QFETCH(QString, type);
         // The user's name cannot smuggle in a header of its own.
-        store::Store::box(startup::kBoxName).put(QStringLiteral("username"), "bob\r\nX-Evil: 1");
+        QVERIFY(store::Store::box(startup::kBoxName)
+                    .put(QStringLiteral("username"), "bob\r\nX-Evil: 1"));
         m_sender->onText("/get-code", answer);
-        std::optional<std::variant<AccessAnswer, QString>> result;
+        std::optional<Result<AccessAnswer>> result;
         SkarvelReceiver::isRequestAccepted(senderModel(1),
                                            [&](auto outcome) { result = std::move(outcome); });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), kWaitMs);
-        QCOMPARE(std::holds_alternative<AccessAnswer>(*result), valid);
+        QCOMPARE(result->ok(), valid);
         if (valid) {
-            const auto& access = std::get<AccessAnswer>(*result);
+            const AccessAnswer& access = result->value();
             QCOMPARE(access.accepted, accepted);
             QCOMPARE(access.code, code);
             QCOMPARE(access.type, type);
@@ -544,11 +546,11 @@ private slots:
     void aGoneSenderFailsTheAccessRequest() {
         SenderModel gone = senderModel(1);
         m_sender.reset();
-        std::optional<std::variant<AccessAnswer, QString>> result;
+        std::optional<Result<AccessAnswer>> result;
         SkarvelReceiver::isRequestAccepted(gone,
                                            [&](auto outcome) { result = std::move(outcome); });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), kWaitMs);
-        QVERIFY(std::holds_alternative<QString>(*result));
+        QVERIFY(!result->ok());
         m_sender = std::make_unique<FakeSender>();
     }
 };

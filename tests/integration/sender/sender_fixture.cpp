@@ -4,6 +4,7 @@
 #include "controllers/service_locator.h"
 #include "startup/startup.h"
 #include "store/box.h"
+#include "support/test_store.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,11 +18,11 @@ const QHostAddress SenderFixture::kAddress(QStringLiteral("127.0.0.9"));
 SenderFixture::SenderFixture() {
     platform = &FakePlatform::install(root.path());
     platform->host = QStringLiteral("sender-machine");
-    const startup::Outcome started = startup::run();
-    Q_ASSERT_X(started.ok, "SenderFixture", qPrintable(started.error));
+    if (const Result<startup::Started> started = startup::run(); !started)
+        qFatal("start-up failed: %s", qPrintable(started.error()));
     store::Box& box = store::Store::box(startup::kBoxName);
-    box.put(QStringLiteral("username"), QStringLiteral("Ann Sender"));
-    box.put(QStringLiteral("avatarPath"), QStringLiteral("assets/test/avatar.png"));
+    put(box, QStringLiteral("username"), QStringLiteral("Ann Sender"));
+    put(box, QStringLiteral("avatarPath"), QStringLiteral("assets/test/avatar.png"));
 
     QTcpServer probe;
     probe.listen(kAddress, 0);

@@ -55,18 +55,18 @@ class TestSenderProtocol : public QObject {
     QStringList m_files;
     QByteArray m_code;
 
-    QVariantMap shareFiles(const QStringList& files) {
+    ShareError shareFiles(const QStringList& files) {
         f->picker.paths = files;
-        QVariantMap outcome;
-        SkarvelSender::share({}, false, [&outcome](const QVariantMap& map) { outcome = map; });
+        ShareError outcome;
+        SkarvelSender::share({}, false, [&outcome](const ShareError& error) { outcome = error; });
         m_code = QByteArray::number(SkarvelSender::randomSecretCode());
         return outcome;
     }
 
-    QVariantMap shareText(const QString& text) {
+    ShareError shareText(const QString& text) {
         SkarvelSender::setSharedText(text);
-        QVariantMap outcome;
-        SkarvelSender::share({}, true, [&outcome](const QVariantMap& map) { outcome = map; });
+        ShareError outcome;
+        SkarvelSender::share({}, true, [&outcome](const ShareError& error) { outcome = error; });
         m_code = QByteArray::number(SkarvelSender::randomSecretCode());
         return outcome;
     }
@@ -474,8 +474,7 @@ private slots:
     void bindFailureIsReported() {
         QTcpServer occupant;
         QVERIFY(occupant.listen(SenderFixture::kAddress, f->port()));
-        const QVariantMap outcome = shareFiles({f->makeFile("x.txt", QByteArray("x"))});
-        const ShareError error = ShareError::fromMap(outcome);
+        const ShareError error = shareFiles({f->makeFile("x.txt", QByteArray("x"))});
         QVERIFY(error.hasErr);
         QCOMPARE(error.type, QStringLiteral("server"));
         QCOMPARE(error.errMsg, QStringLiteral("The bound address is already in use"));
@@ -485,10 +484,9 @@ private slots:
     }
 
     void missingAvatarIsReported() {
-        store::Store::box(QStringLiteral("appData"))
-            .put(QStringLiteral("avatarPath"), QStringLiteral("assets/avatars/none.png"));
-        const ShareError error =
-            ShareError::fromMap(shareFiles({f->makeFile("x", QByteArray("x"))}));
+        QVERIFY(store::Store::box(QStringLiteral("appData"))
+                    .put(QStringLiteral("avatarPath"), QStringLiteral("assets/avatars/none.png")));
+        const ShareError error = shareFiles({f->makeFile("x", QByteArray("x"))});
         QCOMPARE(error.type, QStringLiteral("server"));
         QCOMPARE(error.errMsg, QStringLiteral("Unable to load asset: assets/avatars/none.png"));
         QVERIFY(!SkarvelSender::isServing());
@@ -496,8 +494,8 @@ private slots:
 
     void appsListSharesAreApk() {
         const QStringList apps = {f->makeFile("app.apk", QByteArray("pk"))};
-        QVariantMap outcome;
-        SkarvelSender::share(apps, false, [&outcome](const QVariantMap& map) { outcome = map; });
+        ShareError outcome;
+        SkarvelSender::share(apps, false, [&outcome](const ShareError& error) { outcome = error; });
         QCOMPARE(outcome, ShareError::started());
         QVERIFY(f->get("/getpaths")->body.endsWith(",\"isApk\":true}"));
         // Picked packages are plain files.

@@ -28,7 +28,7 @@ private slots:
     void init() {
         m_home = std::make_unique<test::TempHome>();
         test::FakePlatform::install(m_home->path());
-        QVERIFY(startup::run().ok);
+        QVERIFY(startup::run().ok());
         m_services = std::make_unique<AppServices>(AppServices::Options{true, {}});
     }
 
@@ -161,8 +161,8 @@ private slots:
     void usernameIsTrimmedAndNeverBlank() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        store::Store::box(startup::kBoxName)
-            .put(QStringLiteral("username"), QStringLiteral("before"));
+        QVERIFY(store::Store::box(startup::kBoxName)
+                    .put(QStringLiteral("username"), QStringLiteral("before")));
         m_services->appData.setUsernameIfNotBlank(typed);
         QCOMPARE(m_services->appData.username(), stored);
     }

@@ -45,7 +45,7 @@ class TestHistory : public QObject {
     void restart() {
         Store::reset();
         Store::init(m_home->filePath(QStringLiteral("Documents")));
-        QVERIFY(std::holds_alternative<store::Box*>(Store::openBox(QStringLiteral("appData"))));
+        QVERIFY(Store::openBox(QStringLiteral("appData")));
     }
 
     qint64 fileSize() { return QFile(box().storeFilePath()).size(); }
@@ -86,8 +86,8 @@ private Q_SLOTS:
     }
 
     void sharedFilesGoFirstAsOneBlock() {
-        QVERIFY(!methods::storeSentFileHistory({"x"}));
-        QVERIFY(!methods::storeSentFileHistory({"p1", "p2", "p3"}));
+        QVERIFY(methods::storeSentFileHistory({"x"}));
+        QVERIFY(methods::storeSentFileHistory({"p1", "p2", "p3"}));
         QCOMPARE(fieldOf(methods::getSentFileHistory(), "filePath"),
                  QStringList({"p1", "p2", "p3", "x"}));
         QVERIFY(!methods::getHistory()); // the other history is untouched
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void fileNameIsThePathsLastPart() {
         QFETCH(QString, path);
         QFETCH(QString, fileName);
-        QVERIFY(!methods::storeSentFileHistory({path}));
+        QVERIFY(methods::storeSentFileHistory({path}));
         QCOMPARE(fieldOf(methods::getSentFileHistory(), "fileName"), QStringList({fileName}));
         QCOMPARE(fieldOf(methods::getSentFileHistory(), "filePath"), QStringList({path}));
     }
@@ -122,13 +122,13 @@ private Q_SLOTS:
         // Absent histories clear silently and without touching the file.
         const qint64 empty = fileSize();
         methods::clearHistory();
-        QVERIFY(!methods::clearSentHistory());
+        QVERIFY(methods::clearSentHistory());
         QCOMPARE(fileSize(), empty);
 
         methods::storeHistory(box(), "r1");
-        QVERIFY(!methods::storeSentFileHistory({"s1", "s2"}));
+        QVERIFY(methods::storeSentFileHistory({"s1", "s2"}));
         methods::clearHistory();
-        QVERIFY(!methods::clearSentHistory());
+        QVERIFY(methods::clearSentHistory());
         QVERIFY(!methods::getHistory());
         QVERIFY(!methods::getSentFileHistory());
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
     }
 
     void foreignValueIsLeftAlone() {
-        QVERIFY(!box().put(QStringLiteral("fileInfo"), "not a list"));
+        QVERIFY(box().put(QStringLiteral("fileInfo"), "not a list"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no list")));
         methods::storeHistory(box(), "r1");
         QCOMPARE(box().get(QStringLiteral("fileInfo"))->toText(), QStringLiteral("not a list"));
@@ -158,9 +158,9 @@ private Q_SLOTS:
         QVERIFY(!methods::getHistory());
 
         // A stored null counts as no history at all.
-        QVERIFY(!box().put(QStringLiteral("sentHistory"), Value()));
+        QVERIFY(box().put(QStringLiteral("sentHistory"), Value()));
         QVERIFY(!methods::getSentFileHistory());
-        QVERIFY(!methods::storeSentFileHistory({"s"}));
+        QVERIFY(methods::storeSentFileHistory({"s"}));
         QCOMPARE(fieldOf(methods::getSentFileHistory(), "filePath"), QStringList({"s"}));
     }
 

@@ -31,9 +31,10 @@ class TestPreferences : public QObject {
     }
 
     Preferences& load() {
-        auto result = Preferences::instance();
-        Q_ASSERT(std::holds_alternative<Preferences*>(result));
-        return *std::get<Preferences*>(result);
+        const Result<Preferences*> result = Preferences::instance();
+        if (!result)
+            qFatal("cannot load the preferences: %s", qPrintable(result.error()));
+        return **result;
     }
 
 private Q_SLOTS:
@@ -95,13 +96,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, loads);
         writePrefs(content);
-        auto result = Preferences::instance();
-        QCOMPARE(std::holds_alternative<Preferences*>(result), loads);
+        const Result<Preferences*> result = Preferences::instance();
+        QCOMPARE(result.ok(), loads);
         if (!loads) {
-            QVERIFY(std::get<QString>(result).contains(prefsPath()));
+            QVERIFY(result.error().contains(prefsPath()));
             QCOMPARE(readPrefs(), content); // a bad file is never overwritten by loading
         } else {
-            QVERIFY(!std::get<Preferences*>(result)->contains(QStringLiteral("isDarkTheme")));
+            QVERIFY(!(*result)->contains(QStringLiteral("isDarkTheme")));
         }
     }
 

@@ -53,7 +53,7 @@ private slots:
         m_platform = &FakePlatform::install(m_home->path());
         store::Store::reset();
         store::Store::init(*m_platform->documents);
-        QVERIFY(std::holds_alternative<store::Box*>(store::Store::openBox(startup::kBoxName)));
+        QVERIFY(store::Store::openBox(startup::kBoxName));
     }
     void cleanup() {
         store::Store::reset();
@@ -74,7 +74,7 @@ private slots:
         QFETCH(QString, suffix);
         const QString incoming = m_home->path() + QStringLiteral("/Incoming");
         QVERIFY(QDir().mkpath(incoming));
-        FileMethods::editDirectoryPath(incoming + suffix);
+        QVERIFY(FileMethods::editDirectoryPath(incoming + suffix));
         QCOMPARE(box().get(QStringLiteral("directoryPath"))->toText(), incoming + suffix);
         QCOMPARE(FileMethods::getSaveDirectory(), incoming + QStringLiteral("/Dravnel"));
         QVERIFY(QFileInfo(incoming + QStringLiteral("/Dravnel")).isDir());
@@ -89,7 +89,7 @@ private slots:
 
     void vanishedChosenFolderFallsBackToItself() {
         const QString gone = m_home->path() + QStringLiteral("/gone/away");
-        FileMethods::editDirectoryPath(gone);
+        QVERIFY(FileMethods::editDirectoryPath(gone));
         QTest::ignoreMessage(QtDebugMsg,
                              qPrintable(QStringLiteral("Unable to create directory at ") + gone +
                                         QStringLiteral("/Dravnel")));
@@ -293,7 +293,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(bool, valid);
         const auto info = PathsInfo::fromJson(nlohmann::ordered_json::parse(answer.toStdString()));
-        QCOMPARE(info.has_value(), valid);
+        QCOMPARE(info.ok(), valid);
         if (!info)
             return;
         const auto display = info->displayNames(senderOn(qPrintable(os)));

@@ -71,9 +71,9 @@ private slots:
     }
     void wronglyTypedFieldsFail() {
         QFETCH(QByteArray, text);
-        QString error;
-        QVERIFY(!SenderModel::fromJson(json::parse(text.toStdString()), &error));
-        QVERIFY(!error.isEmpty());
+        const Result<SenderModel> model = SenderModel::fromJson(json::parse(text.toStdString()));
+        QVERIFY(!model);
+        QVERIFY(!model.error().isEmpty());
     }
 };
 

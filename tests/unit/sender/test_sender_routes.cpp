@@ -190,18 +190,18 @@ private slots:
         QFETCH(QByteArray, piece);
         QFETCH(QString, path);
         QFETCH(QString, error);
-        const DownloadLookup lookup = downloadPath(threeFiles(), piece);
-        QCOMPARE(lookup.path.value_or(QString()), path);
-        QCOMPARE(lookup.error, error);
+        const Result<QString> lookup = downloadPath(threeFiles(), piece);
+        QCOMPARE(lookup.valueOr(QString()), path);
+        QCOMPARE(lookup ? QString() : lookup.error(), error);
     }
 
     void downloadLookupOnATextShareOrAnEmptyEntry() {
         ShareSession session = threeFiles();
         session.fileList = {QString()};
-        QCOMPARE(downloadPath(session, "0").error,
+        QCOMPARE(downloadPath(session, "0").error(),
                  QStringLiteral("File 0 of the share has no path"));
         session.fileList.clear();
-        QCOMPARE(downloadPath(session, "0").error,
+        QCOMPARE(downloadPath(session, "0").error(),
                  QStringLiteral("File index 0 is out of range: this share has no files"));
     }
 

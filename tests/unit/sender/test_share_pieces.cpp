@@ -32,12 +32,14 @@ private slots:
         QTest::addColumn<bool>("hasErr");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("errMsg");
-        QTest::newRow("started") << ShareError::started() << false << QString() << QString();
-        QTest::newRow("no file") << ShareError::noFileChosen() << true << "file"
+        QTest::newRow("started") << ShareError::started().toMap() << false << QString()
+                                 << QString();
+        QTest::newRow("no file") << ShareError::noFileChosen().toMap() << true << "file"
                                  << "No file chosen";
-        QTest::newRow("no address") << ShareError::noAddress() << true << "ip"
+        QTest::newRow("no address") << ShareError::noAddress().toMap() << true << "ip"
                                     << "Please connect to wifi or turn on your mobile hotspot";
-        QTest::newRow("server") << ShareError::serverFailed("Address in use") << true << "server"
+        QTest::newRow("server") << ShareError::serverFailed("Address in use").toMap() << true
+                                << "server"
                                 << "Address in use";
     }
 
@@ -60,11 +62,11 @@ private slots:
         QFile file(empty);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        auto model = FileMethods::extractFileData(empty);
-        QVERIFY(std::holds_alternative<FileModel>(model));
-        QCOMPARE(std::get<FileModel>(model).name, QStringLiteral("empty.bin"));
-        QCOMPARE(std::get<FileModel>(model).size, 0);
-        QVERIFY(std::get<FileModel>(model).file->isOpen());
+        Result<FileModel> model = FileMethods::extractFileData(empty);
+        QVERIFY(model);
+        QCOMPARE(model->name, QStringLiteral("empty.bin"));
+        QCOMPARE(model->size, 0);
+        QVERIFY(model->file->isOpen());
 
         const QString data = m_root.filePath("some data.txt");
         QFile second(data);
@@ -72,8 +74,9 @@ private slots:
         second.write("hello");
         second.close();
         model = FileMethods::extractFileData(data);
-        QCOMPARE(std::get<FileModel>(model).name, QStringLiteral("some data.txt"));
-        QCOMPARE(std::get<FileModel>(model).size, 5);
+        QVERIFY(model);
+        QCOMPARE(model->name, QStringLiteral("some data.txt"));
+        QCOMPARE(model->size, 5);
     }
 
     void fileDataFailures_data() {
@@ -96,8 +99,8 @@ private slots:
         ::mkfifo(QFile::encodeName(m_root.filePath("fifo")).constData(), 0600);
         const QString full = path.isEmpty() ? QString() : m_root.filePath(path);
         const auto model = FileMethods::extractFileData(full);
-        QVERIFY(std::holds_alternative<QString>(model));
-        QCOMPARE(std::get<QString>(model), error.contains("%1") ? error.arg(m_root.path()) : error);
+        QVERIFY(!model);
+        QCOMPARE(model.error(), error.contains("%1") ? error.arg(m_root.path()) : error);
     }
 
     void pickerIsAskedOrAnswersEmpty() {

@@ -65,9 +65,9 @@ private Q_SLOTS:
     void cleanup() { restart(); }
 
     void freshStartSeedsThreeFramesInOrder() {
-        const startup::Outcome outcome = startup::run();
-        QVERIFY2(outcome.ok, qPrintable(outcome.error));
-        QVERIFY(outcome.initialDark);
+        const Result<startup::Started> started = startup::run();
+        QVERIFY2(started, qPrintable(started ? QString() : started.error()));
+        QVERIFY(started->initialDark);
 
         QByteArray expected =
             textFrame("avatarPath", "assets/avatars/1.png") + textFrame("username", "desk user");
@@ -97,15 +97,15 @@ private Q_SLOTS:
         // A restart, even on a renamed computer, seeds nothing more.
         restart();
         m_platform->host = QStringLiteral("renamed");
-        QVERIFY(startup::run().ok);
+        QVERIFY(startup::run().ok());
         QCOMPARE(readStoreFile(), expected);
     }
 
     void seedingLooksOnlyAtAbsence() {
-        QVERIFY(startup::run().ok);
-        store::Store::box(startup::kBoxName).put(QStringLiteral("username"), QString());
+        QVERIFY(startup::run().ok());
+        QVERIFY(store::Store::box(startup::kBoxName).put(QStringLiteral("username"), QString()));
         restart();
-        QVERIFY(startup::run().ok);
+        QVERIFY(startup::run().ok());
         QCOMPARE(store::Store::box(startup::kBoxName).get(QStringLiteral("username")),
                  std::optional<store::Value>(QString()));
     }
@@ -125,16 +125,16 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(prefs);
         file.close();
-        const startup::Outcome outcome = startup::run();
-        QVERIFY(outcome.ok);
-        QCOMPARE(outcome.initialDark, dark);
+        const Result<startup::Started> started = startup::run();
+        QVERIFY(started);
+        QCOMPARE(started->initialDark, dark);
     }
 
     void failuresNameTheFileAndCause() {
         m_platform->documents = std::nullopt;
-        startup::Outcome outcome = startup::run();
-        QVERIFY(!outcome.ok);
-        QCOMPARE(outcome.error, QStringLiteral("Unable to get application documents directory"));
+        Result<startup::Started> started = startup::run();
+        QVERIFY(!started);
+        QCOMPARE(started.error(), QStringLiteral("Unable to get application documents directory"));
 
         restart();
         m_platform->documents = m_home->path() + QStringLiteral("/Documents");
@@ -142,9 +142,9 @@ private Q_SLOTS:
         QVERIFY(prefs.open(QIODevice::WriteOnly));
         prefs.write("{not json");
         prefs.close();
-        outcome = startup::run();
-        QVERIFY(!outcome.ok);
-        QVERIFY2(outcome.error.contains(prefs.fileName()), qPrintable(outcome.error));
+        started = startup::run();
+        QVERIFY(!started);
+        QVERIFY2(started.error().contains(prefs.fileName()), qPrintable(started.error()));
     }
 };
 

@@ -11,8 +11,8 @@ int main(int argc, char* argv[]) {
     }
     auto opened =
         dravnel::store::Box::open(QString::fromLocal8Bit(argv[1]), QStringLiteral("appData"));
-    if (auto* error = std::get_if<QString>(&opened)) {
-        std::fprintf(stderr, "%s\n", qPrintable(*error));
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
         return 1;
     }
     return 0;

@@ -39,7 +39,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // The sound frames at the start of a file.
 std::vector<frames::Frame> framesOf(const QByteArray& file) {
     std::vector<frames::Frame> found;
-    frames::scanFrames(file, [&](frames::Frame&& f) { found.push_back(f); });
+    if (!frames::scanFrames(file, [&](frames::Frame&& f) { found.push_back(f); }))
+        qWarning("the file holds a frame that cannot be read");
     return found;
 }
 
@@ -52,7 +53,8 @@ QStringList keysOf(const QByteArray& file) {
 
 QByteArray frameOf(const QString& key, const Value& value) {
     QByteArray out;
-    frames::appendFrame(out, key, &value);
+    if (!frames::appendFrame(out, key, &value))
+        qFatal("cannot encode the test's frame");
     return out;
 }
 
@@ -91,26 +93,24 @@ class TestBox : public QObject {
     QString compactionPath() const { return m_folder + QStringLiteral("/appdata.boxc"); }
 
     std::unique_ptr<Box> open() {
-        auto opened = Box::open(m_folder, kName);
-        if (auto* error = std::get_if<QString>(&opened)) {
-            qWarning().noquote() << "open failed:" << *error;
+        Result<std::unique_ptr<Box>> opened = Box::open(m_folder, kName);
+        if (!opened) {
+            qWarning().noquote() << "open failed:" << opened.error();
             return nullptr;
         }
-        return std::move(std::get<std::unique_ptr<Box>>(opened));
+        return std::move(*opened);
     }
 
     QString openError() {
-        auto opened = Box::open(m_folder, kName);
-        if (auto* error = std::get_if<QString>(&opened))
-            return *error;
-        return QString();
+        const Result<std::unique_ptr<Box>> opened = Box::open(m_folder, kName);
+        return opened ? QString() : opened.error();
     }
 
     // Three puts as start-up makes them on a fresh store.
     void seed(Box& box) {
-        QVERIFY(!box.put(QStringLiteral("avatarPath"), "assets/avatars/1.png"));
-        QVERIFY(!box.put(QStringLiteral("username"), "testhost user"));
-        QVERIFY(!box.put(QStringLiteral("queryPackages"), false));
+        QVERIFY(box.put(QStringLiteral("avatarPath"), "assets/avatars/1.png"));
+        QVERIFY(box.put(QStringLiteral("username"), "testhost user"));
+        QVERIFY(box.put(QStringLiteral("queryPackages"), false));
     }
 
 private Q_SLOTS:
@@ -165,8 +165,8 @@ private Q_SLOTS:
         {
             auto box = open();
             QVERIFY(box);
-            QVERIFY(!box->put(QStringLiteral("k"), value));
-            QVERIFY(!box->put(quint32(42), value));
+            QVERIFY(box->put(QStringLiteral("k"), value));
+            QVERIFY(box->put(quint32(42), value));
         }
         auto box = open();
         QVERIFY(box);
@@ -182,10 +182,10 @@ private Q_SLOTS:
             QVERIFY(box);
             seed(*box);
             const qint64 size = readFile(storePath()).size();
-            QVERIFY(!box->remove(QStringLiteral("fileInfo")));
+            QVERIFY(box->remove(QStringLiteral("fileInfo")));
             QCOMPARE(readFile(storePath()).size(), size); // nothing written
 
-            QVERIFY(!box->remove(QStringLiteral("username")));
+            QVERIFY(box->remove(QStringLiteral("username")));
             QVERIFY(!box->contains(QStringLiteral("username")));
             const auto frames = framesOf(readFile(storePath()));
             QCOMPARE(frames.size(), std::size_t(4));
@@ -200,14 +200,15 @@ private Q_SLOTS:
     void putAllWritesOnce() {
         auto box = open();
         QVERIFY(box);
-        QVERIFY(!box->putAll({{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}));
+        QVERIFY(box->putAll({{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}}));
         QCOMPARE(keysOf(readFile(storePath())), QStringList({"a", "b"}));
 
         // One bad value fails the whole call before anything changes.
-        const auto error =
+        const Result<> written =
             box->putAll({{QStringLiteral("a"), 5}, {QStringLiteral("c"), QDateTime()}});
-        QVERIFY(error);
-        QVERIFY2(error->contains(QStringLiteral("date-time")), qPrintable(*error));
+        QVERIFY(!written);
+        QVERIFY2(written.error().contains(QStringLiteral("date-time")),
+                 qPrintable(written.error()));
         QCOMPARE(box->get(QStringLiteral("a"))->toInt(), 1);
         QVERIFY(!box->contains(QStringLiteral("c")));
         QCOMPARE(keysOf(readFile(storePath())), QStringList({"a", "b"}));
@@ -216,7 +217,7 @@ private Q_SLOTS:
     void refusedKeyWritesNothing() {
         auto box = open();
         QVERIFY(box);
-        QVERIFY(box->put(QString(256, QLatin1Char('k')), 1));
+        QVERIFY(!box->put(QString(256, QLatin1Char('k')), 1));
         QCOMPARE(readFile(storePath()).size(), 0);
     }
 
@@ -224,7 +225,7 @@ private Q_SLOTS:
         {
             auto box = open();
             QVERIFY(box);
-            QVERIFY(!box->put(QStringLiteral("list"), Value::list({"a"})));
+            QVERIFY(box->put(QStringLiteral("list"), Value::list({"a"})));
             const SharedList list = box->get(QStringLiteral("list"))->toList();
             list->push_back(Value("b"));
             QCOMPARE(box->get(QStringLiteral("list"))->toList().get(), list.get());
@@ -260,7 +261,9 @@ private Q_SLOTS:
         QFETCH(QStringList, kept);
         QDir().mkpath(m_folder);
         writeFile(storePath(), tail);
-        const QByteArray sound = tail.left(frames::scanFrames(tail, [](auto&&) {}).soundEnd);
+        const Result<frames::ScanResult> scanned = frames::scanFrames(tail, [](auto&&) {});
+        QVERIFY(scanned);
+        const QByteArray sound = tail.left(scanned->soundEnd);
 
         QTest::ignoreMessage(QtWarningMsg, "Recovering corrupted box.");
         {
@@ -269,7 +272,7 @@ private Q_SLOTS:
             QCOMPARE(readFile(storePath()), sound);
             for (const char* key : {"a", "b", "c"})
                 QCOMPARE(box->contains(key), kept.contains(key));
-            QVERIFY(!box->put(QStringLiteral("d"), 4));
+            QVERIFY(box->put(QStringLiteral("d"), 4));
             QCOMPARE(readFile(storePath()), sound + frameOf(QStringLiteral("d"), 4));
         }
         auto box = open(); // sound now: no message
@@ -314,14 +317,14 @@ private Q_SLOTS:
     void compactsOnSixtyFirstObsoleteFrame() {
         auto box = open();
         QVERIFY(box);
-        QVERIFY(!box->put(QStringLiteral("a"), "first"));
-        QVERIFY(!box->put(QStringLiteral("b"), 0));
-        QVERIFY(!box->put(QStringLiteral("c"), Value::list({1})));
+        QVERIFY(box->put(QStringLiteral("a"), "first"));
+        QVERIFY(box->put(QStringLiteral("b"), 0));
+        QVERIFY(box->put(QStringLiteral("c"), Value::list({1})));
         for (int i = 1; i <= 60; ++i)
-            QVERIFY(!box->put(QStringLiteral("b"), i));
+            QVERIFY(box->put(QStringLiteral("b"), i));
         QCOMPARE(framesOf(readFile(storePath())).size(), std::size_t(63));
 
-        QVERIFY(!box->put(QStringLiteral("b"), 61));
+        QVERIFY(box->put(QStringLiteral("b"), 61));
         QCOMPARE(readFile(storePath()), frameOf(QStringLiteral("a"), "first") +
                                             frameOf(QStringLiteral("c"), Value::list({1})) +
                                             frameOf(QStringLiteral("b"), 61));
@@ -329,9 +332,9 @@ private Q_SLOTS:
 
         // Writes go on after the rewritten frames, and a second compaction finds them at their
         // new places.
-        QVERIFY(!box->put(QStringLiteral("d"), "dee"));
+        QVERIFY(box->put(QStringLiteral("d"), "dee"));
         for (int i = 0; i < 61; ++i)
-            QVERIFY(!box->put(QStringLiteral("a"), i));
+            QVERIFY(box->put(QStringLiteral("a"), i));
         QCOMPARE(keysOf(readFile(storePath())), QStringList({"c", "b", "d", "a"}));
         box.reset();
 
@@ -346,11 +349,11 @@ private Q_SLOTS:
     void compactionDropsDeletedKeys() {
         auto box = open();
         QVERIFY(box);
-        QVERIFY(!box->put(QStringLiteral("a"), 1));
-        QVERIFY(!box->put(QStringLiteral("b"), 1));
-        QVERIFY(!box->remove(QStringLiteral("a")));
+        QVERIFY(box->put(QStringLiteral("a"), 1));
+        QVERIFY(box->put(QStringLiteral("b"), 1));
+        QVERIFY(box->remove(QStringLiteral("a")));
         for (int i = 0; i < 60; ++i)
-            QVERIFY(!box->put(QStringLiteral("b"), i));
+            QVERIFY(box->put(QStringLiteral("b"), i));
         QCOMPARE(readFile(storePath()), frameOf(QStringLiteral("b"), 59));
         box.reset();
         box = open();
@@ -369,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(box);
         QCOMPARE(box->get(QStringLiteral("a"))->toInt(), 69);
         QCOMPARE(readFile(storePath()), content); // opening alone rewrites nothing
-        QVERIFY(!box->put(QStringLiteral("x"), true));
+        QVERIFY(box->put(QStringLiteral("x"), true));
         QCOMPARE(readFile(storePath()),
                  frameOf(QStringLiteral("a"), 69) + frameOf(QStringLiteral("x"), true));
     }
@@ -401,19 +404,19 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, "Could not compact box: Unexpected EOF.");
         auto box = open();
         QVERIFY(box);
-        QVERIFY(!box->put(QStringLiteral("a"), 1));
-        QVERIFY(!box->put(QStringLiteral("b"), 1));
+        QVERIFY(box->put(QStringLiteral("a"), 1));
+        QVERIFY(box->put(QStringLiteral("b"), 1));
         QVERIFY(QFile::resize(storePath(), 0));
 
         for (int i = 0; i < 60; ++i)
-            QVERIFY(!box->put(QStringLiteral("b"), i));
-        const auto error = box->put(QStringLiteral("b"), 60);
-        QCOMPARE(error.value_or(QString()),
-                 QStringLiteral("Could not compact box: Unexpected EOF."));
+            QVERIFY(box->put(QStringLiteral("b"), i));
+        const Result<> written = box->put(QStringLiteral("b"), 60);
+        QVERIFY(!written);
+        QCOMPARE(written.error(), QStringLiteral("Could not compact box: Unexpected EOF."));
         QCOMPARE(box->get(QStringLiteral("b"))->toInt(), 60);
         QCOMPARE(framesOf(readFile(storePath())).size(), std::size_t(61));
         for (int i = 0; i < 70; ++i)
-            QVERIFY(!box->put(QStringLiteral("b"), i));
+            QVERIFY(box->put(QStringLiteral("b"), i));
         QCOMPARE(framesOf(readFile(storePath())).size(), std::size_t(131));
         box.reset();
 
@@ -439,21 +442,21 @@ private Q_SLOTS:
         const QByteArray before = readFile(storePath());
         const std::optional<Value> old = box->get(key);
 
-        WriteResult error;
+        Result<> written;
         {
             // Room for a few bytes only, so part of the frame reaches the disk.
             FileSizeLimit limit(rlim_t(before.size() + 10));
-            error = box->put(key, QString(100, QLatin1Char('x')));
+            written = box->put(key, QString(100, QLatin1Char('x')));
         }
-        QVERIFY(error);
-        QVERIFY2(error->contains(storePath()), qPrintable(*error));
+        QVERIFY(!written);
+        QVERIFY2(written.error().contains(storePath()), qPrintable(written.error()));
         QCOMPARE(box->get(key).has_value(), old.has_value());
         if (old)
             QVERIFY(*box->get(key) == *old);
         QCOMPARE(readFile(storePath()), before);
 
         // The box goes on working from the old end.
-        QVERIFY(!box->put(key, "after"));
+        QVERIFY(box->put(key, "after"));
         box.reset();
         box = open();
         QVERIFY(box);
@@ -480,14 +483,14 @@ private Q_SLOTS:
     }
 
     void storeOpensEachBoxOnce() {
-        QVERIFY(std::holds_alternative<QString>(Store::openBox(kName))); // no folder yet
+        QVERIFY(!Store::openBox(kName)); // no folder yet
         Store::init(m_folder);
         QVERIFY(!Store::isOpen(kName));
-        const auto first = Store::openBox(kName);
-        QVERIFY(std::holds_alternative<Box*>(first));
-        const auto again = Store::openBox(QStringLiteral("APPDATA"));
-        QCOMPARE(std::get<Box*>(again), std::get<Box*>(first));
-        QCOMPARE(&Store::box(kName), std::get<Box*>(first));
+        const Result<Box*> first = Store::openBox(kName);
+        QVERIFY(first);
+        const Result<Box*> again = Store::openBox(QStringLiteral("APPDATA"));
+        QCOMPARE(*again, *first);
+        QCOMPARE(&Store::box(kName), *first);
         QVERIFY(Store::isOpen(kName));
         QCOMPARE(Store::box(kName).storeFilePath(), storePath());
         Store::reset();

@@ -16,22 +16,20 @@ namespace {
 
 QByteArray encode(const Value& value) {
     QByteArray out;
-    const auto error = codec::appendValue(out, value);
-    if (error)
-        qWarning().noquote() << *error;
+    if (const Result<> written = codec::appendValue(out, value); !written)
+        qWarning().noquote() << written.error();
     return out;
 }
 
 // Decodes one value that must take up all of `bytes`.
 std::optional<Value> decodeAll(const QByteArray& bytes, QString* error = nullptr) {
     codec::ByteReader reader(bytes);
-    QString reason;
-    auto value = codec::readValue(reader, reason);
+    Result<Value> value = codec::readValue(reader);
     if (error)
-        *error = reason;
-    if (value && !reader.atEnd())
+        *error = value ? QString() : value.error();
+    if (!value || !reader.atEnd())
         return std::nullopt;
-    return value;
+    return std::move(*value);
 }
 
 QDateTime localTime(int h, int m, int s, int ms) {
@@ -221,9 +219,9 @@ private Q_SLOTS:
         QFETCH(Value, value);
         QFETCH(QString, message);
         QByteArray out("keep");
-        const auto error = codec::appendValue(out, value);
-        QVERIFY(error);
-        QVERIFY2(error->contains(message), qPrintable(*error));
+        const Result<> written = codec::appendValue(out, value);
+        QVERIFY(!written);
+        QVERIFY2(written.error().contains(message), qPrintable(written.error()));
         QCOMPARE(out, QByteArray("keep"));
     }
 
@@ -231,7 +229,7 @@ private Q_SLOTS:
         auto list = std::make_shared<ValueList>();
         list->push_back(Value(list));
         QByteArray out;
-        QVERIFY(codec::appendValue(out, Value(list)));
+        QVERIFY(!codec::appendValue(out, Value(list)));
         QVERIFY(out.isEmpty());
         list->clear(); // breaks the cycle so the list is freed
     }
@@ -240,7 +238,7 @@ private Q_SLOTS:
     void frameBytes() {
         QByteArray out;
         const Value value(false);
-        QVERIFY(!frames::appendFrame(out, QStringLiteral("queryPackages"), &value));
+        QVERIFY(frames::appendFrame(out, QStringLiteral("queryPackages"), &value));
         const QByteArray body = Bytes().u32(25).u8(1).u8(13).raw("queryPackages").u8(3).u8(0);
         QCOMPARE(body.size(), 21);
         QCOMPARE(out.toHex(' '), QByteArray(Bytes().raw(body).u32(test::zlibCrc(body))).toHex(' '));
@@ -249,12 +247,12 @@ private Q_SLOTS:
 
     void deletionAndNumberKeyFrames() {
         QByteArray out;
-        QVERIFY(!frames::appendFrame(out, quint32(0x01020304), nullptr));
+        QVERIFY(frames::appendFrame(out, quint32(0x01020304), nullptr));
         QCOMPARE(out, test::frame(Bytes().u8(0).u32(0x01020304)));
 
         std::vector<frames::Frame> found;
         const auto scan = frames::scanFrames(out, [&](frames::Frame&& f) { found.push_back(f); });
-        QVERIFY(!scan.damaged && !scan.error);
+        QVERIFY(scan && !scan->damaged);
         QCOMPARE(found.size(), std::size_t(1));
         QCOMPARE(std::get<quint32>(found[0].key), quint32(0x01020304));
         QVERIFY(!found[0].value);
@@ -263,9 +261,9 @@ private Q_SLOTS:
     void keyLongerThan255BytesIsRefused() {
         QByteArray out;
         const Value value(1);
-        QVERIFY(!frames::appendFrame(out, QString(255, QLatin1Char('k')), &value));
+        QVERIFY(frames::appendFrame(out, QString(255, QLatin1Char('k')), &value));
         const qsizetype size = out.size();
-        QVERIFY(frames::appendFrame(out, QString(128, QChar(0x00e9)), &value)); // 256 bytes
+        QVERIFY(!frames::appendFrame(out, QString(128, QChar(0x00e9)), &value)); // 256 bytes
         QCOMPARE(out.size(), size);
     }
 
@@ -317,13 +315,15 @@ private Q_SLOTS:
             ++count;
         });
         QCOMPARE(count, soundFrames);
-        QCOMPARE(result.damaged, damaged);
         if (error.isEmpty()) {
-            QVERIFY(!result.error);
-            QCOMPARE(result.soundEnd, end);
+            QVERIFY(result);
+            QCOMPARE(result->damaged, damaged);
+            QCOMPARE(result->soundEnd, end);
         } else {
-            QVERIFY(result.error);
-            QVERIFY2(result.error->contains(error), qPrintable(*result.error));
+            // A sound frame that cannot be understood is no damage: it is reported, never cut.
+            QVERIFY(!damaged);
+            QVERIFY(!result);
+            QVERIFY2(result.error().contains(error), qPrintable(result.error()));
         }
     }
 };

@@ -25,16 +25,16 @@ void FileMethods::pickFiles(FilePicker* picker, std::function<void(QStringList p
     picker->pickFiles(std::move(done));
 }
 
-std::variant<FileModel, QString> FileMethods::extractFileData(const QString& path) {
+Result<FileModel> FileMethods::extractFileData(const QString& path) {
     if (path.isEmpty())
-        return QStringLiteral("No file name specified");
+        return Error{QStringLiteral("No file name specified")};
     // Opening a FIFO or device would block or never end; only plain files are served.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return QStringLiteral("Not a regular file: %1").arg(path);
+        return Error{QStringLiteral("Not a regular file: %1").arg(path)};
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open %1: %2").arg(path, file->errorString());
+        return Error{QStringLiteral("Cannot open %1: %2").arg(path, file->errorString())};
     // The name is what follows the last separator of a local path.
     const QString name = path.section(Platform::instance().pathSeparator(), -1);
     const qint64 size = file->size();
@@ -139,30 +139,34 @@ std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
 
 void FileMethods::getFileNames(const SenderModel& sender,
                                std::function<void(std::optional<QStringList> names)> done) {
-    QString error;
-    const QUrl url = senderUrl(sender, QStringLiteral("/getpaths"), std::nullopt, &error);
-    if (!url.isValid()) {
-        qDebug().noquote() << QStringLiteral("Cannot ask for the file names: ") + error;
+    const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
+    if (!url) {
+        qDebug().noquote() << QStringLiteral("Cannot ask for the file names: ") + url.error();
         QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
     PeerRequestLimits limits;
     limits.idleTimeoutMs = kPathsIdleTimeoutMs;
-    PeerRequest::get(url, {}, limits, [sender, done = std::move(done)](PeerAnswer answer) {
-        QString error = answer.error;
-        std::optional<QStringList> names;
-        if (answer.body) {
-            if (const auto object = decodePeerObject(*answer.body, &error)) {
-                if (const auto info = PathsInfo::fromJson(*object, &error)) {
-                    names = info->displayNames(sender);
-                    if (!names)
-                        error = QStringLiteral("a package path has fewer than five pieces");
-                }
-            }
+    PeerRequest::get(*url, {}, limits, [sender, done = std::move(done)](PeerAnswer answer) {
+        const Result<QStringList> names = [&]() -> Result<QStringList> {
+            if (!answer)
+                return Error{answer.error()};
+            const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
+            if (!object)
+                return Error{object.error()};
+            const Result<PathsInfo> info = PathsInfo::fromJson(*object);
+            if (!info)
+                return Error{info.error()};
+            if (const std::optional<QStringList> names = info->displayNames(sender))
+                return *names;
+            return Error{QStringLiteral("a package path has fewer than five pieces")};
+        }();
+        if (!names) {
+            qDebug().noquote() << QStringLiteral("Cannot get the file names: ") + names.error();
+            done(std::nullopt);
+            return;
         }
-        if (!names)
-            qDebug().noquote() << QStringLiteral("Cannot get the file names: ") + error;
-        done(std::move(names));
+        done(*names);
     });
 }
 
@@ -189,12 +193,10 @@ bool FileMethods::saveTextFile(const QString& text, const QString& typedName) {
     return file.commit();
 }
 
-void FileMethods::editDirectoryPath(const QString& folder) {
-    if (!store::Store::isOpen(startup::kBoxName)) {
-        qDebug() << "The store is not open; the save folder is not changed";
-        return;
-    }
-    store::Store::box(startup::kBoxName).put(kDirectoryPathKey, folder);
+Result<> FileMethods::editDirectoryPath(const QString& folder) {
+    if (!store::Store::isOpen(startup::kBoxName))
+        return Error{QStringLiteral("The store is not open; the save folder is not changed")};
+    return store::Store::box(startup::kBoxName).put(kDirectoryPathKey, folder);
 }
 
 } // namespace dravnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "models/file_model.h"
 #include "models/sender_model.h"
 #include "services/files/file_picker.h"
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <variant>
 
 namespace dravnel {
 
@@ -20,7 +20,7 @@ public:
     // Asks `picker` (the one in ServiceHooks); without one, answers an empty list.
     static void pickFiles(FilePicker* picker, std::function<void(QStringList paths)> done);
     // The model of one local file, or the file system's description of why it cannot be read.
-    static std::variant<FileModel, QString> extractFileData(const QString& path);
+    static Result<FileModel> extractFileData(const QString& path);
     // Nothing is cached between shares; kept so a finished share has one place to tidy up.
     static void clearCache();
 
@@ -37,7 +37,8 @@ public:
                              std::function<void(std::optional<QStringList> names)> done);
     static std::optional<QString> getTextFilePath(const QString& typedName);
     static bool saveTextFile(const QString& text, const QString& typedName);
-    static void editDirectoryPath(const QString& folder);
+    // Stores `folder` as the base of the save folder.
+    static Result<> editDirectoryPath(const QString& folder);
 };
 
 } // namespace dravnel

@@ -4,12 +4,8 @@
 
 namespace dravnel {
 
-std::optional<PathsInfo> PathsInfo::fromJson(const nlohmann::ordered_json& object, QString* error) {
-    const auto fail = [error](const char* why) {
-        if (error)
-            *error = QString::fromUtf8(why);
-        return std::nullopt;
-    };
+Result<PathsInfo> PathsInfo::fromJson(const nlohmann::ordered_json& object) {
+    const auto fail = [](const char* why) { return Error{QString::fromUtf8(why)}; };
     const auto paths = object.find("paths");
     if (paths == object.end() || !paths->is_array())
         return fail("the paths answer has no list of paths");

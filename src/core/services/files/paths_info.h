@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "models/sender_model.h"
 
 #include <QString>
@@ -14,8 +15,7 @@ struct PathsInfo {
     bool isApk = false;
 
     // Strict reading: "paths" must be an array of texts; only a boolean true "isApk" counts.
-    static std::optional<PathsInfo> fromJson(const nlohmann::ordered_json& object,
-                                             QString* error = nullptr);
+    static Result<PathsInfo> fromJson(const nlohmann::ordered_json& object);
 
     // The name passed on for file `index`: the package name for application packages,
     // otherwise the sender's full path. nullopt for a package path that is too short.

@@ -68,13 +68,9 @@ void releasePeerNetwork() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QUrl senderUrl(const SenderModel& sender, const QString& path, std::optional<quint16> servicePort,
-               QString* error) {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return QUrl();
-    };
+Result<QUrl> senderUrl(const SenderModel& sender, const QString& path,
+                       std::optional<quint16> servicePort) {
+    const auto fail = [](const QString& why) { return Error{why}; };
     if (!sender.ip || sender.ip->isEmpty())
         return fail(QStringLiteral("the sender gave no address"));
     qint64 port = servicePort.value_or(0);
@@ -95,12 +91,8 @@ QUrl senderUrl(const SenderModel& sender, const QString& path, std::optional<qui
     return url;
 }
 
-std::optional<nlohmann::ordered_json> decodePeerObject(const QByteArray& body, QString* error) {
-    const auto fail = [error](const char* why) {
-        if (error)
-            *error = QString::fromUtf8(why);
-        return std::nullopt;
-    };
+Result<nlohmann::ordered_json> decodePeerObject(const QByteArray& body) {
+    const auto fail = [](const char* why) { return Error{QString::fromUtf8(why)}; };
     if (!nestingWithin(body, kMaxJsonDepth))
         return fail("the answer nests too deeply");
     auto value = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr,
@@ -121,8 +113,7 @@ PeerRequest::PeerRequest(PeerRequestLimits limits, Done done, QObject* parent)
     m_idleTimer.setSingleShot(true);
     m_totalTimer.setSingleShot(true);
     const auto timedOut = [this](int ms) {
-        finish({std::nullopt,
-                QStringLiteral("no answer within %1 s").arg(double(ms) / 1000.0, 0, 'g', 3)});
+        finish(Error{QStringLiteral("no answer within %1 s").arg(double(ms) / 1000.0, 0, 'g', 3)});
     };
     connect(&m_idleTimer, &QTimer::timeout, this,
             [this, timedOut] { timedOut(m_limits.idleTimeoutMs); });
@@ -167,9 +158,8 @@ void PeerRequest::watch(QNetworkReply* reply) {
     if (m_limits.totalTimeoutMs > 0)
         m_totalTimer.start(m_limits.totalTimeoutMs);
     if (!reply->url().isValid())
-        QTimer::singleShot(0, this, [this] {
-            finish({std::nullopt, QStringLiteral("the address is not usable")});
-        });
+        QTimer::singleShot(0, this,
+                           [this] { finish(Error{QStringLiteral("the address is not usable")}); });
 }
 
 void PeerRequest::cancel() {
@@ -186,25 +176,25 @@ void PeerRequest::onReadyRead() {
         m_idleTimer.start(m_limits.idleTimeoutMs);
     m_body += m_reply->readAll();
     if (m_body.size() > m_limits.maxBodyBytes)
-        finish({std::nullopt,
-                QStringLiteral("the answer is larger than %1 bytes").arg(m_limits.maxBodyBytes)});
+        finish(
+            Error{QStringLiteral("the answer is larger than %1 bytes").arg(m_limits.maxBodyBytes)});
 }
 
 void PeerRequest::onFinished() {
     if (!m_reply || m_finished)
         return;
     if (m_reply->error() != QNetworkReply::NoError) {
-        finish({std::nullopt, m_reply->errorString()});
+        finish(Error{m_reply->errorString()});
         return;
     }
     const int status = statusOf(m_reply);
     if (status < 200 || status > 299) {
-        finish({std::nullopt, QStringLiteral("the peer answered with status %1").arg(status)});
+        finish(Error{QStringLiteral("the peer answered with status %1").arg(status)});
         return;
     }
     onReadyRead();
     if (!m_finished)
-        finish({std::move(m_body), QString()});
+        finish(std::move(m_body));
 }
 
 void PeerRequest::finish(PeerAnswer answer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "models/sender_model.h"
 
 #include <QByteArray>
@@ -28,19 +29,16 @@ void releasePeerNetwork();
 void dropReply(QPointer<QNetworkReply>& reply, QObject* listener);
 
 // "http://<ip>:<port><path>" for a sender: its reported port, or `servicePort` when given.
-// Invalid (and the reason in `error`) when the sender's address or port cannot form a URL.
-QUrl senderUrl(const SenderModel& sender, const QString& path,
-               std::optional<quint16> servicePort = std::nullopt, QString* error = nullptr);
+// Fails when the sender's address or port cannot form a URL.
+Result<QUrl> senderUrl(const SenderModel& sender, const QString& path,
+                       std::optional<quint16> servicePort = std::nullopt);
 
 // Decodes a peer's answer as a JSON object. Peers are outside input: anything that is not an
-// object, or nests deeper than any real answer does, is refused with the reason in `error`.
-std::optional<nlohmann::ordered_json> decodePeerObject(const QByteArray& body,
-                                                       QString* error = nullptr);
+// object, or nests deeper than any real answer does, is refused.
+Result<nlohmann::ordered_json> decodePeerObject(const QByteArray& body);
 
-struct PeerAnswer {
-    std::optional<QByteArray> body; // the whole body, or nothing on failure
-    QString error;                  // why there is no body
-};
+// The whole body of a peer's answer, or why there is none.
+using PeerAnswer = Result<QByteArray>;
 
 // Limits of one request whose answer is a small text.
 struct PeerRequestLimits {

@@ -4,13 +4,8 @@
 
 namespace dravnel {
 
-std::optional<AccessAnswer> AccessAnswer::fromJson(const nlohmann::ordered_json& object,
-                                                   QString* error) {
-    const auto fail = [error](const char* why) {
-        if (error)
-            *error = QString::fromUtf8(why);
-        return std::nullopt;
-    };
+Result<AccessAnswer> AccessAnswer::fromJson(const nlohmann::ordered_json& object) {
+    const auto fail = [](const char* why) { return Error{QString::fromUtf8(why)}; };
     AccessAnswer answer;
     const auto accepted = object.find("accepted");
     if (accepted == object.end() || !accepted->is_boolean())

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
-#include <optional>
 
 namespace dravnel {
 
@@ -13,9 +14,8 @@ struct AccessAnswer {
     QString type = QStringLiteral("file"); // "raw_text" for a text share
 
     // Strict reading of the decoded answer: "accepted" a boolean, "code" a whole number,
-    // "type" a text or missing. nullopt (and the reason in `error`) otherwise.
-    static std::optional<AccessAnswer> fromJson(const nlohmann::ordered_json& object,
-                                                QString* error = nullptr);
+    // "type" a text or missing.
+    static Result<AccessAnswer> fromJson(const nlohmann::ordered_json& object);
 };
 
 } // namespace dravnel

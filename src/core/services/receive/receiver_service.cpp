@@ -245,12 +245,11 @@ void ReceiverService::probe(const QString& address,
     probeHost(address, m_hooks.servicePort(), SenderDiscovery::kProbeTimeoutMs, std::move(done));
 }
 
-void ReceiverService::isRequestAccepted(
-    const SenderModel& sender, std::function<void(std::variant<AccessAnswer, QString>)> done) {
-    QString error;
-    const QUrl url = senderUrl(sender, QStringLiteral("/get-code"), std::nullopt, &error);
-    if (!url.isValid()) {
-        later([done, error] { done(error); });
+void ReceiverService::isRequestAccepted(const SenderModel& sender,
+                                        std::function<void(Result<AccessAnswer>)> done) {
+    const Result<QUrl> url = senderUrl(sender, QStringLiteral("/get-code"));
+    if (!url) {
+        later([done, error = Error{url.error()}] { done(error); });
         return;
     }
     const PeerRequest::Headers headers = {
@@ -261,22 +260,20 @@ void ReceiverService::isRequestAccepted(
     PeerRequestLimits limits; // the person at the sender may take as long as they like
     limits.maxBodyBytes = kMaxAccessAnswerBytes;
     PeerRequest::get(
-        url, headers, limits,
+        *url, headers, limits,
         [this, done = std::move(done)](PeerAnswer answer) {
-            if (!answer.body) {
-                done(answer.error);
+            if (!answer) {
+                done(Error{answer.error()});
                 return;
             }
             // A new id for every answered request, whatever the answer says.
             m_id = int(QRandomGenerator::global()->bounded(10000));
-            QString error;
-            std::optional<AccessAnswer> access;
-            if (const auto object = decodePeerObject(*answer.body, &error))
-                access = AccessAnswer::fromJson(*object, &error);
-            if (access)
-                done(*access);
-            else
-                done(error);
+            const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
+            if (!object) {
+                done(Error{object.error()});
+                return;
+            }
+            done(AccessAnswer::fromJson(*object));
         },
         this);
 }
@@ -292,29 +289,30 @@ void ReceiverService::receive(const SenderModel& sender, qint64 code, const QStr
 void ReceiverService::receiveFiles(const SenderModel& sender, qint64 code, TransferDone done) {
     m_totalTime = 0;
     auto transfer = std::make_shared<FileTransfer>(*this, sender, std::move(done));
-    QString error;
-    const QUrl url = senderUrl(sender, QStringLiteral("/getpaths"), std::nullopt, &error);
-    if (!url.isValid()) {
-        later([transfer, error] { transfer->stop(error); });
+    const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
+    if (!url) {
+        later([transfer, error = url.error()] { transfer->stop(error); });
         return;
     }
     PeerRequestLimits limits;
     limits.idleTimeoutMs = kIdleTimeoutMs;
     limits.maxBodyBytes = kMaxPathsAnswerBytes;
     PeerRequest::get(
-        url, {}, limits,
+        *url, {}, limits,
         [this, transfer, code](PeerAnswer answer) {
-            QString error = answer.error;
-            std::optional<PathsInfo> info;
-            if (answer.body) {
-                if (const auto object = decodePeerObject(*answer.body, &error))
-                    info = PathsInfo::fromJson(*object, &error);
-            }
+            Result<PathsInfo> info = [&]() -> Result<PathsInfo> {
+                if (!answer)
+                    return Error{answer.error()};
+                const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
+                if (!object)
+                    return Error{object.error()};
+                return PathsInfo::fromJson(*object);
+            }();
             if (!info) {
-                transfer->stop(QStringLiteral("no list of paths: ") + error);
+                transfer->stop(QStringLiteral("no list of paths: ") + info.error());
                 return;
             }
-            m_pathsInfo = std::move(info);
+            m_pathsInfo = std::move(*info);
             m_secretCode = code;
             transfer->next();
         },
@@ -329,34 +327,33 @@ void ReceiverService::receiveText(const SenderModel& sender, qint64 code, Transf
         if (done)
             done(ok, reason);
     };
-    QString error;
-    const QUrl url =
-        senderUrl(sender, QStringLiteral("/%1/text").arg(code), m_hooks.servicePort(), &error);
-    if (!url.isValid()) {
-        later([finish, error] { finish(false, error); });
+    const Result<QUrl> url =
+        senderUrl(sender, QStringLiteral("/%1/text").arg(code), m_hooks.servicePort());
+    if (!url) {
+        later([finish, error = url.error()] { finish(false, error); });
         return;
     }
     PeerRequestLimits limits;
     limits.idleTimeoutMs = kIdleTimeoutMs;
     PeerRequest::get(
-        url, {}, limits,
+        *url, {}, limits,
         [this, finish](PeerAnswer answer) {
-            QString error = answer.error;
-            std::optional<QString> text;
-            if (answer.body) {
-                if (const auto object = decodePeerObject(*answer.body, &error)) {
-                    const auto member = object->find("raw_text");
-                    if (member != object->end() && member->is_string())
-                        text = QString::fromStdString(member->get<std::string>());
-                    else
-                        error = QStringLiteral("the answer has no text \"raw_text\"");
-                }
-            }
+            const Result<QString> text = [&]() -> Result<QString> {
+                if (!answer)
+                    return Error{answer.error()};
+                const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
+                if (!object)
+                    return Error{object.error()};
+                const auto member = object->find("raw_text");
+                if (member == object->end() || !member->is_string())
+                    return Error{QStringLiteral("the answer has no text \"raw_text\"")};
+                return QString::fromStdString(member->get<std::string>());
+            }();
             if (text) {
                 Q_ASSERT_X(m_rawText, "ReceiverService", "a text needs a RawTextController");
                 m_rawText->setRawText(*text);
             }
-            finish(text.has_value(), text ? QString() : error);
+            finish(text.ok(), text ? QString() : text.error());
         },
         this);
 }
@@ -376,18 +373,15 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     m_running.insert(index, attempt);
 
     const auto path = FileMethods::getSavePath(name, sender);
-    QString error;
-    const QUrl url = m_secretCode
-                         ? senderUrl(sender, QStringLiteral("/%1/%2").arg(*m_secretCode).arg(index),
-                                     m_hooks.servicePort(), &error)
-                         : QUrl();
-    if (!path || !url.isValid()) {
+    const Result<QUrl> url =
+        m_secretCode ? senderUrl(sender, QStringLiteral("/%1/%2").arg(*m_secretCode).arg(index),
+                                 m_hooks.servicePort())
+                     : Result<QUrl>(Error{QStringLiteral("no access code")});
+    if (!path || !url) {
         if (path && QFileInfo(*path).size() == 0)
             QFile::remove(*path);
         attempt->fail(path.value_or(QString()),
-                      path ? (error.isEmpty() ? QStringLiteral("no access code") : error)
-                           : QStringLiteral("no folder to save into"),
-                      false);
+                      path ? url.error() : QStringLiteral("no folder to save into"), false);
         if (done)
             later([done] { done(false); });
         return;
@@ -400,7 +394,7 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     stopwatch->start();
     files.setFileStatus(index, QStringLiteral("downloading"));
 
-    auto* download = new FileDownload(url, *path, m_hooks.downloadIdleTimeoutMs(), this);
+    auto* download = new FileDownload(*url, *path, m_hooks.downloadIdleTimeoutMs(), this);
     connect(token.get(), &CancelToken::cancelRequested, download, &FileDownload::cancel);
     // Rows made afresh for another transfer are no longer this attempt's to write.
     connect(&files, &QAbstractItemModel::modelReset, download,
@@ -433,8 +427,9 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
 
 void ReceiverService::sendBackReceiverRealtimeData(const SenderModel& sender, int fileIndex,
                                                    bool isCompleted) {
-    const QUrl url = senderUrl(sender, QStringLiteral("/receiver-data"), m_hooks.servicePort());
-    if (!url.isValid())
+    const Result<QUrl> url =
+        senderUrl(sender, QStringLiteral("/receiver-data"), m_hooks.servicePort());
+    if (!url)
         return;
     const PeerRequest::Headers headers = {
         {"receiverID", QByteArray::number(m_id.value_or(0))},
@@ -448,7 +443,7 @@ void ReceiverService::sendBackReceiverRealtimeData(const SenderModel& sender, in
     limits.maxBodyBytes = 64 * 1024;
     ++m_pendingReports;
     PeerRequest::postHeaders(
-        url, headers, limits,
+        *url, headers, limits,
         [this](PeerAnswer) {
             if (--m_pendingReports == 0)
                 Q_EMIT reportsSettled();

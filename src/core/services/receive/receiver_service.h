@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <variant>
 
 namespace dravnel {
 
@@ -51,7 +50,7 @@ public:
     // time limit) for the person at the sender to decide. `done` gets the answer, or why there
     // is none (the sender is gone, the answer is malformed). Draws a new receiver id.
     void isRequestAccepted(const SenderModel& sender,
-                           std::function<void(std::variant<AccessAnswer, QString>)> done);
+                           std::function<void(Result<AccessAnswer>)> done);
     // Starts the transfer the sender approved: its text when `type` is "raw_text", otherwise
     // its files. Returns at once; `done` (optional) is called when it has ended.
     void receive(const SenderModel& sender, qint64 code, const QString& type,

@@ -76,23 +76,28 @@ PeerRequest* requestServerInformation(const QString& host, const QString& port, 
     return PeerRequest::get(
         url, {}, limits,
         [host, done = std::move(done)](PeerAnswer answer) {
-            if (!answer.body) {
+            if (!answer) {
                 done(std::nullopt);
                 return;
             }
-            QString error;
-            const auto object = decodePeerObject(*answer.body, &error);
-            std::optional<SenderModel> sender;
-            if (object)
-                sender = SenderModel::fromJson(*object, &error);
-            if (sender) {
-                error = implausibility(*sender, host);
-                if (!error.isEmpty())
-                    sender.reset();
+            const Result<SenderModel> sender = [&]() -> Result<SenderModel> {
+                const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
+                if (!object)
+                    return Error{object.error()};
+                Result<SenderModel> read = SenderModel::fromJson(*object);
+                if (read) {
+                    if (const QString why = implausibility(*read, host); !why.isEmpty())
+                        return Error{why};
+                }
+                return read;
+            }();
+            if (!sender) {
+                qDebug().noquote()
+                    << QStringLiteral("%1 is no sender: %2").arg(host, sender.error());
+                done(std::nullopt);
+                return;
             }
-            if (!sender)
-                qDebug().noquote() << QStringLiteral("%1 is no sender: %2").arg(host, error);
-            done(std::move(sender));
+            done(*sender);
         },
         parent);
 }

@@ -30,8 +30,8 @@ PeerRequest* SkarvelReceiver::isSkarvelServer(const QString& host, const QString
                                     std::move(done), parent);
 }
 
-void SkarvelReceiver::isRequestAccepted(
-    const SenderModel& sender, std::function<void(std::variant<AccessAnswer, QString>)> done) {
+void SkarvelReceiver::isRequestAccepted(const SenderModel& sender,
+                                        std::function<void(Result<AccessAnswer>)> done) {
     service().isRequestAccepted(sender, std::move(done));
 }
 

@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <variant>
 
 namespace dravnel {
 
@@ -44,7 +43,7 @@ public:
 
     // --- receiving ---
     static void isRequestAccepted(const SenderModel& sender,
-                                  std::function<void(std::variant<AccessAnswer, QString>)> done);
+                                  std::function<void(Result<AccessAnswer>)> done);
     static void receive(const SenderModel& sender, qint64 code, const QString& type,
                         TransferDone done = {});
     static void receiveFiles(const SenderModel& sender, qint64 code, TransferDone done = {});

@@ -92,17 +92,17 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
 
 void SenderRequestHandler::download(const QByteArray& indexPiece,
                                     const HttpResponsePtr& response) const {
-    const DownloadLookup lookup = downloadPath(*m_session, indexPiece);
-    if (!lookup.path) {
-        answer(response, lookup.error.toUtf8());
+    const Result<QString> path = downloadPath(*m_session, indexPiece);
+    if (!path) {
+        answer(response, path.error().toUtf8());
         return;
     }
-    auto data = FileMethods::extractFileData(*lookup.path);
-    if (const QString* error = std::get_if<QString>(&data)) {
-        answer(response, error->toUtf8());
+    Result<FileModel> data = FileMethods::extractFileData(*path);
+    if (!data) {
+        answer(response, data.error().toUtf8());
         return;
     }
-    FileModel& file = std::get<FileModel>(data);
+    FileModel& file = *data;
     response->setHeader("Content-Type", "application/octet-stream");
     response->setHeader("Content-Transfer-Encoding", "Binary");
     response->setHeader("Content-disposition", "attachment; filename=" + file.name.toUtf8());

@@ -103,24 +103,23 @@ QByteArray textAnswer(const ShareSession& session) {
     return compact(answer);
 }
 
-DownloadLookup downloadPath(const ShareSession& session, const QByteArray& indexPiece) {
+Result<QString> downloadPath(const ShareSession& session, const QByteArray& indexPiece) {
     const std::optional<qint64> index = parseDecimal(indexPiece);
     if (!index) {
-        return {std::nullopt, QStringLiteral("Invalid file index \"%1\": not a whole number")
-                                  .arg(QString::fromUtf8(indexPiece.left(kMaxPeerText)))};
+        return Error{QStringLiteral("Invalid file index \"%1\": not a whole number")
+                         .arg(QString::fromUtf8(indexPiece.left(kMaxPeerText)))};
     }
     const qsizetype count = session.fileList.size();
     if (*index < 0 || *index >= count) {
         const QString range = count == 0
                                   ? QStringLiteral("this share has no files")
                                   : QStringLiteral("valid indexes are 0 to %1").arg(count - 1);
-        return {std::nullopt,
-                QStringLiteral("File index %1 is out of range: %2").arg(*index).arg(range)};
+        return Error{QStringLiteral("File index %1 is out of range: %2").arg(*index).arg(range)};
     }
     const QString& path = session.fileList.at(qsizetype(*index));
     if (path.isEmpty())
-        return {std::nullopt, QStringLiteral("File %1 of the share has no path").arg(*index)};
-    return {path, {}};
+        return Error{QStringLiteral("File %1 of the share has no path").arg(*index)};
+    return path;
 }
 
 std::optional<QVariantMap> progressReport(const ShareSession& session,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "services/http/http_request.h"
 #include "services/send/share_session.h"
 
@@ -46,11 +47,7 @@ QByteArray typeAnswer(const ShareSession& session);
 QByteArray textAnswer(const ShareSession& session);
 
 // The file list entry a download asks for, or why there is none.
-struct DownloadLookup {
-    std::optional<QString> path;
-    QString error;
-};
-DownloadLookup downloadPath(const ShareSession& session, const QByteArray& indexPiece);
+Result<QString> downloadPath(const ShareSession& session, const QByteArray& indexPiece);
 
 // A progress report as processReceiversData takes it, or nullopt when the request lacks one of
 // the five headers, names no file of the share ("0" stands for the final report) or carries an

@@ -41,10 +41,15 @@ void retire(http::HttpServer* server) {
     server->close();
 }
 
+struct Profile {
+    QString username;
+    QByteArray avatar;
+};
+
 // The user name and avatar from the store, or why they cannot be had.
-std::variant<std::pair<QString, QByteArray>, QString> profile() {
+Result<Profile> profile() {
     if (!store::Store::isOpen(startup::kBoxName))
-        return QStringLiteral("The data store is not open");
+        return Error{QStringLiteral("The data store is not open")};
     const store::Box& box = store::Store::box(startup::kBoxName);
     const auto text = [&box](const char* key) -> std::optional<QString> {
         const auto value = box.get(QString::fromLatin1(key));
@@ -52,14 +57,14 @@ std::variant<std::pair<QString, QByteArray>, QString> profile() {
     };
     const std::optional<QString> username = text("username");
     if (!username)
-        return QStringLiteral("No user name is stored");
+        return Error{QStringLiteral("No user name is stored")};
     const std::optional<QString> avatarPath = text("avatarPath");
     if (!avatarPath)
-        return QStringLiteral("No avatar is stored");
+        return Error{QStringLiteral("No avatar is stored")};
     std::optional<QByteArray> avatar = methods::loadAssetBytes(*avatarPath);
     if (!avatar)
-        return QStringLiteral("Unable to load asset: %1").arg(*avatarPath);
-    return std::pair{*username, std::move(*avatar)};
+        return Error{QStringLiteral("Unable to load asset: %1").arg(*avatarPath)};
+    return Profile{*username, std::move(*avatar)};
 }
 
 } // namespace
@@ -90,20 +95,18 @@ void SenderService::handleSharing(const QStringList& appList, bool isRawText,
                                   std::function<void()> done) {
     if (SenderNavigation* navigation = m_hooks.navigation)
         navigation->closeTopRoute();
-    share(appList, isRawText,
-          [this, isRawText, done = std::move(done)](const QVariantMap& outcome) {
-              const ShareError error = ShareError::fromMap(outcome);
-              if (error.hasErr)
-                  showSnackBar(error.errMsg.value_or(QString()));
-              else if (SenderNavigation* navigation = m_hooks.navigation)
-                  navigation->openSharePage(isRawText);
-              if (done)
-                  done();
-          });
+    share(appList, isRawText, [this, isRawText, done = std::move(done)](const ShareError& error) {
+        if (error.hasErr)
+            showSnackBar(error.errMsg.value_or(QString()));
+        else if (SenderNavigation* navigation = m_hooks.navigation)
+            navigation->openSharePage(isRawText);
+        if (done)
+            done();
+    });
 }
 
 void SenderService::share(const QStringList& appList, bool isRawText,
-                          std::function<void(const QVariantMap&)> done) {
+                          std::function<void(const ShareError&)> done) {
     if (isRawText) {
         assignIP();
         m_fileList = QStringList();
@@ -118,8 +121,8 @@ void SenderService::share(const QStringList& appList, bool isRawText,
         assignIP();
         // Recorded before the server starts, so the files are in the history even when the
         // start then fails.
-        if (const store::WriteResult error = methods::storeSentFileHistory(m_fileList))
-            qWarning().noquote() << "Could not record the sent files:" << *error;
+        if (const Result<> recorded = methods::storeSentFileHistory(m_fileList); !recorded)
+            qWarning().noquote() << "Could not record the sent files:" << recorded.error();
         done(startServer(m_fileList, !appList.isEmpty(), false));
     });
 }
@@ -147,7 +150,7 @@ void SenderService::assignIP() {
         m_serverAddress = addresses.first();
 }
 
-QVariantMap SenderService::startServer(const QStringList& fileList, bool isApk, bool isRawText) {
+ShareError SenderService::startServer(const QStringList& fileList, bool isApk, bool isRawText) {
     if (m_serverAddress.isEmpty())
         return ShareError::noAddress();
     const QHostAddress address(m_serverAddress);
@@ -172,12 +175,13 @@ QVariantMap SenderService::startServer(const QStringList& fileList, bool isApk, 
         delete server; // released, so a later share can bind again
         return ShareError::serverFailed(error);
     }
-    auto owner = profile();
-    if (const QString* error = std::get_if<QString>(&owner)) {
+    const Result<Profile> owner = profile();
+    if (!owner) {
         delete server;
-        return ShareError::serverFailed(*error);
+        return ShareError::serverFailed(owner.error());
     }
-    auto& [username, avatar] = std::get<std::pair<QString, QByteArray>>(owner);
+    const QString& username = owner->username;
+    const QByteArray& avatar = owner->avatar;
 
     session->address = m_serverAddress;
     session->port = server->serverPort();
@@ -232,7 +236,7 @@ SenderModel SenderService::getServerInfo() const {
     info["version"] = Platform::instance().systemVersion().toStdString();
     info["files-count"] = m_fileList.size();
     info["avatar"] = avatarArray(m_avatar);
-    return SenderModel::fromJson(info).value_or(SenderModel{});
+    return SenderModel::fromJson(info).valueOr(SenderModel{});
 }
 
 bool SenderService::isServing() const {

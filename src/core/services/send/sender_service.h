@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/sender_model.h"
+#include "models/share_error_model.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -37,10 +38,9 @@ public:
     // reason it could not start in a snack bar. `done` runs when that has happened.
     void handleSharing(const QStringList& appList = {}, bool isRawText = false,
                        std::function<void()> done = {});
-    // Gathers what to share and starts the server; answers the outcome map ("hasErr", "type",
-    // "errMsg"; see ShareError).
+    // Gathers what to share and starts the server; answers the outcome.
     void share(const QStringList& appList, bool isRawText,
-               std::function<void(const QVariantMap& outcome)> done);
+               std::function<void(const ShareError& outcome)> done);
     // Takes `appList` as the file list, or asks the file picker when it is empty; answers
     // whether there is anything to share.
     void getFilesPath(const QStringList& appList, std::function<void(bool)> done);
@@ -77,8 +77,8 @@ Q_SIGNALS:
     void reportReceived(const QString& receiverId, const QVariantMap& report);
 
 private:
-    // Binds the server and fixes what it answers with; the outcome map.
-    QVariantMap startServer(const QStringList& fileList, bool isApk, bool isRawText);
+    // Binds the server and fixes what it answers with.
+    ShareError startServer(const QStringList& fileList, bool isApk, bool isRawText);
     void showSnackBar(const QString& text);
     void takeReport(const QVariantMap& report);
 

@@ -15,7 +15,7 @@ void SkarvelSender::handleSharing(const QStringList& appList, bool isRawText,
 }
 
 void SkarvelSender::share(const QStringList& appList, bool isRawText,
-                          std::function<void(const QVariantMap&)> done) {
+                          std::function<void(const ShareError&)> done) {
     service().share(appList, isRawText, std::move(done));
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/sender_model.h"
+#include "models/share_error_model.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
 
 namespace dravnel {
@@ -22,7 +22,7 @@ public:
     static void handleSharing(const QStringList& appList = {}, bool isRawText = false,
                               std::function<void()> done = {});
     static void share(const QStringList& appList, bool isRawText,
-                      std::function<void(const QVariantMap& outcome)> done);
+                      std::function<void(const ShareError& outcome)> done);
     static void getFilesPath(const QStringList& appList, std::function<void(bool)> done);
     static void assignIP();
     static void closeServer();
