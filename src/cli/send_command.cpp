@@ -1,6 +1,7 @@
 // dravnel-cli send: shares files or a text exactly as the desktop program does (same start-up,
 // store, history and server), asking on the terminal for each receiver.
 
+#include "app_data/app_data.h"
 #include "commands.h"
 #include "services/files/file_picker.h"
 #include "services/send/sender_navigation.h"
@@ -55,7 +56,7 @@ private:
 void TerminalNavigation::openSharePage(bool isRawText) {
     SenderService& sender = SkarvelSender::service();
     const SenderModel self = sender.getServerInfo();
-    const auto username = store::Store::box(startup::kBoxName).get(QStringLiteral("username"));
+    const std::optional<QString> username = app_data::username();
     if (isRawText)
         m_out << "Your text is ready to be shared\n";
     else if (sender.hasMultipleFiles())
@@ -64,8 +65,7 @@ void TerminalNavigation::openSharePage(bool isRawText) {
         m_out << "Your file is ready to be shared\n";
     m_out << "Receiver can discover you as,\n"
           << "  IP      : " << self.ip.value_or(QString()) << ':' << self.port.value_or(0) << '\n'
-          << "  User    : "
-          << terminalSafe(username ? username->toText().value_or(QString()) : QString()) << '\n'
+          << "  User    : " << terminalSafe(username.value_or(QString())) << '\n'
           << "  OS      : " << self.osText() << '\n'
           << "  Version : " << terminalSafe(self.versionText()) << '\n'
           << "Server information: " << sender.skarvelURL() << '\n'

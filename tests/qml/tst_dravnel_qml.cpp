@@ -1,5 +1,6 @@
 // Runs the QML test cases of this folder against the real views and C++ objects, started the way
 // the program starts them, on a temporary home and a fake platform.
+#include "app_data/app_data.h"
 #include "app_services.h"
 #include "methods/history.h"
 #include "preferences/preferences.h"
@@ -51,14 +52,14 @@ public:
     QString home;
 
     Q_INVOKABLE QString storeText(const QString& key) const {
-        const auto value = store::Store::box(startup::kBoxName).get(key);
+        const auto value = store::Store::box(app_data::kBoxName).get(key);
         return value ? value->toText().value_or(QString()) : QString();
     }
     Q_INVOKABLE void setStoreText(const QString& key, const QString& value) {
-        put(store::Store::box(startup::kBoxName), key, value);
+        put(store::Store::box(app_data::kBoxName), key, value);
     }
     Q_INVOKABLE void removeStoreKey(const QString& key) {
-        if (const Result<> removed = store::Store::box(startup::kBoxName).remove(key); !removed)
+        if (const Result<> removed = store::Store::box(app_data::kBoxName).remove(key); !removed)
             qFatal("cannot write the test's store: %s", qPrintable(removed.error()));
     }
     Q_INVOKABLE QString preferenceText(const QString& key) const {
@@ -71,7 +72,7 @@ public:
             qFatal("cannot record the sent files: %s", qPrintable(stored.error()));
     }
     Q_INVOKABLE void addReceivedHistory(const QString& path) {
-        methods::storeHistory(store::Store::box(startup::kBoxName), path);
+        methods::storeHistory(store::Store::box(app_data::kBoxName), path);
     }
 
     // A small file under the temporary home; its full path.

@@ -1,27 +1,19 @@
 #include "ui/app_data.h"
 
+#include "app_data/app_data.h"
 #include "preferences/preferences.h"
-#include "startup/startup.h"
-#include "store/box.h"
 
 #include <QDebug>
 #include <QUrl>
 
 namespace dravnel {
 
-QString AppData::storeText(const QString& key) const {
-    if (!store::Store::isOpen(startup::kBoxName))
-        return {};
-    const auto value = store::Store::box(startup::kBoxName).get(key);
-    return value ? value->toText().value_or(QString()) : QString();
-}
-
 QString AppData::username() const {
-    return storeText(QStringLiteral("username"));
+    return app_data::username().value_or(QString());
 }
 
 QString AppData::avatarPath() const {
-    return storeText(QStringLiteral("avatarPath"));
+    return app_data::avatarPath().value_or(QString());
 }
 
 QUrl AppData::avatarUrl() const {
@@ -32,9 +24,7 @@ QUrl AppData::avatarUrl() const {
 void AppData::setAvatarPath(const QString& path) {
     if (path == avatarPath())
         return;
-    if (const Result<> stored =
-            store::Store::box(startup::kBoxName).put(QStringLiteral("avatarPath"), path);
-        !stored)
+    if (const Result<> stored = app_data::setAvatarPath(path); !stored)
         qWarning().noquote() << stored.error();
     Q_EMIT profileChanged();
 }
@@ -43,9 +33,7 @@ bool AppData::setUsernameIfNotBlank(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return false;
-    if (const Result<> stored =
-            store::Store::box(startup::kBoxName).put(QStringLiteral("username"), trimmed);
-        !stored) {
+    if (const Result<> stored = app_data::setUsername(trimmed); !stored) {
         qWarning().noquote() << stored.error();
         return false;
     }
@@ -54,7 +42,7 @@ bool AppData::setUsernameIfNotBlank(const QString& name) {
 }
 
 QString AppData::avatarAsset(int number) {
-    return QStringLiteral("assets/avatars/%1.png").arg(number);
+    return app_data::avatarAsset(number);
 }
 
 bool AppData::boolPreference(const QString& key, bool fallback) const {

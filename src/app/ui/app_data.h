@@ -36,9 +36,6 @@ public:
 Q_SIGNALS:
     void profileChanged();
     void preferenceChanged(const QString& key);
-
-private:
-    QString storeText(const QString& key) const;
 };
 
 } // namespace dravnel

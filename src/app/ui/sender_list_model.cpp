@@ -1,11 +1,12 @@
 #include "ui/sender_list_model.h"
 
+#include "app_data/app_data.h"
 #include "ui/sender_avatars.h"
 
 namespace dravnel {
 
 namespace {
-const QUrl kDefaultAvatar(QStringLiteral("qrc:/assets/avatars/1.png"));
+const QUrl kDefaultAvatar(QStringLiteral("qrc:/") + app_data::kDefaultAvatarPath);
 }
 
 SenderListModel::~SenderListModel() {

@@ -1,5 +1,6 @@
 #include "ui/settings_page_model.h"
 
+#include "app_data/app_data.h"
 #include "app_services.h"
 #include "services/files/file_methods.h"
 
@@ -9,7 +10,7 @@
 namespace dravnel {
 
 namespace {
-const QString kDarkKey = QStringLiteral("isDarkTheme");
+const QString& kDarkKey = app_data::kDarkThemePreference;
 }
 
 SettingsPageModel::SettingsPageModel(QObject* parent)

@@ -1,5 +1,8 @@
 #include "methods/history.h"
 
+#include "app_data/app_data.h"
+#include "methods/path_names.h"
+
 #include <QDebug>
 #include <array>
 
@@ -7,16 +10,14 @@ namespace dravnel::methods {
 
 namespace {
 
-const QString kAppData = QStringLiteral("appData");
-const QString kReceivedKey = QStringLiteral("fileInfo");
-const QString kSentKey = QStringLiteral("sentHistory");
+using app_data::kBoxName;
+const QString& kReceivedKey = app_data::kReceivedHistoryKey;
+const QString& kSentKey = app_data::kSentHistoryKey;
 
 // The part after the last separator. Local paths use "/" here and "\\" on Windows; both are
 // accepted so a Windows-form path gives the same name everywhere.
 QString fileNameOf(const QString& path) {
-    const qsizetype cut =
-        qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
+    return lastPathPart(path, u"/\\");
 }
 
 store::Value makeEntry(const QString& path) {
@@ -45,7 +46,7 @@ Result<store::SharedList> historyList(store::Box& box, const QString& key) {
 }
 
 std::optional<store::SharedList> readHistory(const QString& key) {
-    Result<store::Box*> opened = store::Store::openBox(kAppData);
+    Result<store::Box*> opened = store::Store::openBox(kBoxName);
     if (!opened) {
         qWarning().noquote() << opened.error();
         return std::nullopt;
@@ -61,7 +62,7 @@ std::optional<store::SharedList> readHistory(const QString& key) {
 }
 
 Result<> removeKey(const QString& key) {
-    Result<store::Box*> opened = store::Store::openBox(kAppData);
+    Result<store::Box*> opened = store::Store::openBox(kBoxName);
     if (!opened)
         return Error{opened.error()};
     return (*opened)->remove(key);
@@ -82,7 +83,7 @@ void storeHistory(store::Box& box, const QString& path) {
 }
 
 Result<> storeSentFileHistory(const QStringList& paths) {
-    Result<store::Box*> opened = store::Store::openBox(kAppData);
+    Result<store::Box*> opened = store::Store::openBox(kBoxName);
     if (!opened)
         return Error{opened.error()};
     store::Box& box = **opened;

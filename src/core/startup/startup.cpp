@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/receiver_data_controller.h"
@@ -14,25 +15,11 @@ namespace dravnel::startup {
 
 namespace {
 
-void seedStore(store::Box& box) {
-    // A key holding nothing counts as absent; a value of another kind is left alone.
-    const auto seed = [&box](const QString& key, const store::Value& value) {
-        const auto current = box.get(key);
-        if (current && !current->isNull())
-            return;
-        if (Result<> stored = box.put(key, value); !stored)
-            qWarning().noquote() << "Could not seed" << key
-                                 << "in the data store:" << stored.error();
-    };
-    seed(QStringLiteral("avatarPath"), QStringLiteral("assets/avatars/1.png"));
-    seed(QStringLiteral("username"), Platform::instance().hostName() + QStringLiteral(" user"));
-    seed(QStringLiteral("queryPackages"), false);
-}
-
 void seedPreferences(Preferences& preferences) {
-    for (const auto& [key, value] : {std::pair{"isIntroRead", false}, {"isDarkTheme", true}}) {
-        if (!preferences.contains(QString::fromLatin1(key)))
-            preferences.setBool(QString::fromLatin1(key), value);
+    for (const auto& [key, value] : {std::pair{app_data::kIntroReadPreference, false},
+                                     {app_data::kDarkThemePreference, true}}) {
+        if (!preferences.contains(key))
+            preferences.setBool(key, value);
     }
 }
 
@@ -49,11 +36,13 @@ Result<Started> run() {
         return Error{QStringLiteral("Unable to get application documents directory")};
 
     store::Store::init(*documents);
-    const Result<store::Box*> opened = store::Store::openBox(kBoxName);
+    const Result<store::Box*> opened = store::Store::openBox(app_data::kBoxName);
     if (!opened)
         return Error{QStringLiteral("Could not open the data store in %1: %2")
                          .arg(*documents, opened.error())};
-    seedStore(**opened);
+    // Like any later write that fails, a seed that cannot be written is only reported.
+    if (const Result<> seeded = app_data::seed(**opened); !seeded)
+        qWarning().noquote() << seeded.error();
 
     const Result<Preferences*> preferences = Preferences::instance();
     if (!preferences)
@@ -64,7 +53,7 @@ Result<Started> run() {
     registerOnce<ReceiverDataController>();
     registerOnce<RawTextController>();
 
-    return Started{(*preferences)->getBool(QStringLiteral("isDarkTheme")).value_or(false)};
+    return Started{(*preferences)->getBool(app_data::kDarkThemePreference).value_or(false)};
 }
 
 } // namespace dravnel::startup

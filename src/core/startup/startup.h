@@ -12,8 +12,6 @@ struct Started {
     bool initialDark = true;
 };
 
-inline const QString kBoxName = QStringLiteral("appData");
-
 // Runs the start-up sequence shared by the desktop program and the CLI: finds the documents
 // folder, opens the store "appData" there and seeds "avatarPath", "username" and
 // "queryPackages", loads and seeds the preferences, and registers the three shared state holders.

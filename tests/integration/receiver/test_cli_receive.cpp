@@ -1,6 +1,7 @@
 // Whole transfers between real programs on loopback: `dravnel-cli send` shares, and either
 // `dravnel-cli receive` / `dravnel-cli scan` (a second process) or the receiver service in this
 // process (where the test plays the Progress page: cancel, restart) receives.
+#include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
@@ -302,7 +303,7 @@ private slots:
         FakePlatform& platform = FakePlatform::install(receiverHome.path());
         store::Store::reset();
         store::Store::init(*platform.documents);
-        QVERIFY(store::Store::openBox(startup::kBoxName));
+        QVERIFY(store::Store::openBox(app_data::kBoxName));
         ServiceLocator::reset();
         auto progress = std::make_shared<PercentageController>();
         ServiceLocator::registerSingleton(progress);

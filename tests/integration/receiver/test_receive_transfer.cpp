@@ -1,5 +1,6 @@
 // The receiving side of whole transfers against a scripted sender on loopback: which requests
 // go out in which order, what lands on disk, and what the shared state shows.
+#include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
@@ -134,8 +135,8 @@ private slots:
         FakePlatform& platform = FakePlatform::install(m_home->path());
         store::Store::reset();
         store::Store::init(*platform.documents);
-        QVERIFY(store::Store::openBox(startup::kBoxName));
-        test::put(store::Store::box(startup::kBoxName), QStringLiteral("username"), "bob");
+        QVERIFY(store::Store::openBox(app_data::kBoxName));
+        test::put(store::Store::box(app_data::kBoxName), QStringLiteral("username"), "bob");
         ServiceLocator::reset();
         ServiceLocator::registerSingleton(std::make_shared<PercentageController>());
         ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
@@ -512,7 +513,7 @@ private slots:
         QFETCH(qint64, code);
         QFETCH(QString, type);
         // The user's name cannot smuggle in a header of its own.
-        QVERIFY(store::Store::box(startup::kBoxName)
+        QVERIFY(store::Store::box(app_data::kBoxName)
                     .put(QStringLiteral("username"), "bob\r\nX-Evil: 1"));
         m_sender->onText("/get-code", answer);
         std::optional<Result<AccessAnswer>> result;

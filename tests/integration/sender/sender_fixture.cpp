@@ -1,5 +1,6 @@
 #include "sender_fixture.h"
 
+#include "app_data/app_data.h"
 #include "controllers/receiver_data_controller.h"
 #include "controllers/service_locator.h"
 #include "startup/startup.h"
@@ -20,7 +21,7 @@ SenderFixture::SenderFixture() {
     platform->host = QStringLiteral("sender-machine");
     if (const Result<startup::Started> started = startup::run(); !started)
         qFatal("start-up failed: %s", qPrintable(started.error()));
-    store::Box& box = store::Store::box(startup::kBoxName);
+    store::Box& box = store::Store::box(app_data::kBoxName);
     put(box, QStringLiteral("username"), QStringLiteral("Ann Sender"));
     put(box, QStringLiteral("avatarPath"), QStringLiteral("assets/test/avatar.png"));
 

@@ -1,3 +1,4 @@
+#include "app_data/app_data.h"
 #include "app_services.h"
 #include "preferences/preferences.h"
 #include "startup/startup.h"
@@ -161,7 +162,7 @@ private slots:
     void usernameIsTrimmedAndNeverBlank() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QVERIFY(store::Store::box(startup::kBoxName)
+        QVERIFY(store::Store::box(app_data::kBoxName)
                     .put(QStringLiteral("username"), QStringLiteral("before")));
         m_services->appData.setUsernameIfNotBlank(typed);
         QCOMPARE(m_services->appData.username(), stored);
@@ -171,7 +172,7 @@ private slots:
         auto& data = m_services->appData;
         QSignalSpy changed(&data, &AppData::profileChanged);
         data.setAvatarPath(AppData::avatarAsset(3));
-        QCOMPARE(store::Store::box(startup::kBoxName).get(QStringLiteral("avatarPath"))->toText(),
+        QCOMPARE(store::Store::box(app_data::kBoxName).get(QStringLiteral("avatarPath"))->toText(),
                  QStringLiteral("assets/avatars/3.png"));
         QCOMPARE(data.avatarUrl(), QUrl(QStringLiteral("qrc:/assets/avatars/3.png")));
         QCOMPARE(changed.count(), 1);

@@ -1,4 +1,5 @@
 // Where received files and exported texts go, and the names they get.
+#include "app_data/app_data.h"
 #include "models/sender_model.h"
 #include "services/files/file_methods.h"
 #include "services/files/paths_info.h"
@@ -45,7 +46,7 @@ private:
     FakePlatform* m_platform = nullptr;
 
     QString saveFolder() const { return m_home->path() + QStringLiteral("/Downloads/Dravnel"); }
-    store::Box& box() { return store::Store::box(startup::kBoxName); }
+    store::Box& box() { return store::Store::box(app_data::kBoxName); }
 
 private slots:
     void init() {
@@ -53,7 +54,7 @@ private slots:
         m_platform = &FakePlatform::install(m_home->path());
         store::Store::reset();
         store::Store::init(*m_platform->documents);
-        QVERIFY(store::Store::openBox(startup::kBoxName));
+        QVERIFY(store::Store::openBox(app_data::kBoxName));
     }
     void cleanup() {
         store::Store::reset();

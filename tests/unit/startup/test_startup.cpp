@@ -1,3 +1,4 @@
+#include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/receiver_data_controller.h"
@@ -81,7 +82,7 @@ private Q_SLOTS:
         expected += queryPackages + QByteArray(reinterpret_cast<const char*>(&crc), 4);
         QCOMPARE(readStoreFile(), expected);
 
-        store::Box& box = store::Store::box(startup::kBoxName);
+        store::Box& box = store::Store::box(app_data::kBoxName);
         QVERIFY(!box.contains(QStringLiteral("directoryPath")));
         QVERIFY(!box.contains(QStringLiteral("fileInfo")));
         QVERIFY(!box.contains(QStringLiteral("sentHistory")));
@@ -103,10 +104,10 @@ private Q_SLOTS:
 
     void seedingLooksOnlyAtAbsence() {
         QVERIFY(startup::run().ok());
-        QVERIFY(store::Store::box(startup::kBoxName).put(QStringLiteral("username"), QString()));
+        QVERIFY(store::Store::box(app_data::kBoxName).put(QStringLiteral("username"), QString()));
         restart();
         QVERIFY(startup::run().ok());
-        QCOMPARE(store::Store::box(startup::kBoxName).get(QStringLiteral("username")),
+        QCOMPARE(store::Store::box(app_data::kBoxName).get(QStringLiteral("username")),
                  std::optional<store::Value>(QString()));
     }
 

@@ -1,11 +1,11 @@
 #include "services/files/file_methods.h"
 
+#include "app_data/app_data.h"
+#include "methods/path_names.h"
 #include "platform/platform.h"
 #include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
 #include "services/http/peer_request.h"
-#include "startup/startup.h"
-#include "store/box.h"
 
 #include <QDebug>
 #include <QDir>
@@ -35,8 +35,7 @@ Result<FileModel> FileMethods::extractFileData(const QString& path) {
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
         return Error{QStringLiteral("Cannot open %1: %2").arg(path, file->errorString())};
-    // The name is what follows the last separator of a local path.
-    const QString name = path.section(Platform::instance().pathSeparator(), -1);
+    const QString name = methods::localFileName(path);
     const qint64 size = file->size();
     return FileModel::fromFileData(name, size, std::move(file));
 }
@@ -47,23 +46,10 @@ void FileMethods::clearCache() {}
 
 namespace {
 
-const QString kDirectoryPathKey = QStringLiteral("directoryPath");
 const QString kSaveFolderName = QStringLiteral("Dravnel");
 // How many "name (n).ext" alternatives are tried before giving up on a taken name.
 constexpr int kMaxAlternatives = 10000;
 constexpr int kPathsIdleTimeoutMs = 30000;
-
-std::optional<QString> storedBaseFolder() {
-    if (!store::Store::isOpen(startup::kBoxName))
-        return std::nullopt;
-    const auto value = store::Store::box(startup::kBoxName).get(kDirectoryPathKey);
-    if (!value)
-        return std::nullopt;
-    const auto text = value->toText();
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    return text;
-}
 
 QString joinWithSeparator(const QString& folder, const QString& name) {
     const QChar separator = Platform::instance().pathSeparator();
@@ -101,7 +87,7 @@ QString textFileName(const QString& typedName) {
 } // namespace
 
 std::optional<QString> FileMethods::getSaveDirectory() {
-    std::optional<QString> base = storedBaseFolder();
+    std::optional<QString> base = app_data::saveFolder();
     const bool chosen = base.has_value();
     if (!base)
         base = Platform::instance().downloadsFolder();
@@ -194,9 +180,7 @@ bool FileMethods::saveTextFile(const QString& text, const QString& typedName) {
 }
 
 Result<> FileMethods::editDirectoryPath(const QString& folder) {
-    if (!store::Store::isOpen(startup::kBoxName))
-        return Error{QStringLiteral("The store is not open; the save folder is not changed")};
-    return store::Store::box(startup::kBoxName).put(kDirectoryPathKey, folder);
+    return app_data::setSaveFolder(folder);
 }
 
 } // namespace dravnel

@@ -1,5 +1,6 @@
 #include "services/files/paths_info.h"
 
+#include "methods/path_names.h"
 #include "services/files/peer_file_names.h"
 
 namespace dravnel {
@@ -39,7 +40,7 @@ std::optional<QStringList> PathsInfo::displayNames(const SenderModel& sender) co
                 return std::nullopt;
             names.append(*name);
         } else {
-            names.append(path.section(separator, -1));
+            names.append(methods::lastPathPart(path, QStringView(&separator, 1)));
         }
     }
     return names;

@@ -1,5 +1,7 @@
 #include "services/files/peer_file_names.h"
 
+#include "methods/path_names.h"
+
 namespace dravnel {
 
 namespace {
@@ -64,12 +66,9 @@ QChar peerSeparator(const SenderModel& sender) {
 }
 
 QString peerBaseName(const QString& pathOrName, QChar separator) {
-    QString name = pathOrName.section(separator, -1);
-    const qsizetype last =
-        std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    if (last >= 0)
-        name = name.mid(last + 1);
-    return name;
+    // Cutting at either kind covers the sender's own separator too.
+    Q_UNUSED(separator);
+    return methods::lastPathPart(pathOrName, u"/\\");
 }
 
 QString makeSafeFileName(const QString& name) {

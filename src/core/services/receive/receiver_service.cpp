@@ -1,5 +1,6 @@
 #include "services/receive/receiver_service.h"
 
+#include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "methods/assets.h"
@@ -11,7 +12,6 @@
 #include "services/receive/sender_discovery.h"
 #include "services/receive/speed_sampler.h"
 #include "services/service_hooks.h"
-#include "startup/startup.h"
 #include "store/box.h"
 
 #include <QDebug>
@@ -29,25 +29,6 @@ constexpr int kReportTimeoutMs = 30000;
 constexpr qint64 kMaxAccessAnswerBytes = 64 * 1024;
 constexpr qint64 kMaxPathsAnswerBytes = 64 * 1024 * 1024;
 
-store::Box* appData() {
-    if (!store::Store::isOpen(startup::kBoxName))
-        return nullptr;
-    return &store::Store::box(startup::kBoxName);
-}
-
-std::optional<QString> storedText(const QString& key) {
-    store::Box* box = appData();
-    if (!box)
-        return std::nullopt;
-    const auto value = box->get(key);
-    return value ? value->toText() : std::nullopt;
-}
-
-QString userName() {
-    return storedText(QStringLiteral("username"))
-        .value_or(Platform::instance().hostName() + QStringLiteral(" user"));
-}
-
 // A header value can never carry a line break or other control character: the name is the
 // user's own text and must not be able to add headers of its own.
 QByteArray headerValue(const QString& text) {
@@ -61,9 +42,8 @@ QByteArray headerValue(const QString& text) {
 
 // The avatar as the list text the sender expects: "[137, 80, 78]".
 QByteArray avatarListText() {
-    const QString path =
-        storedText(QStringLiteral("avatarPath")).value_or(QStringLiteral("assets/avatars/1.png"));
-    const QByteArray bytes = methods::loadAssetBytes(path).value_or(QByteArray());
+    const QByteArray bytes =
+        methods::loadAssetBytes(app_data::avatarPathOrDefault()).value_or(QByteArray());
     QByteArray text;
     text.reserve(bytes.size() * 5 + 2);
     text += '[';
@@ -122,7 +102,7 @@ void ReceiverService::Attempt::succeed(const QString& path) {
     service.progress().setSpeed(0.0);
     if (rows)
         rows->setReceived(index, true);
-    if (store::Box* box = appData())
+    if (store::Box* box = app_data::box())
         methods::storeHistory(*box, path);
     if (rows)
         rows->setFileStatus(index, QStringLiteral("downloaded"));
@@ -253,7 +233,7 @@ void ReceiverService::isRequestAccepted(const SenderModel& sender,
         return;
     }
     const PeerRequest::Headers headers = {
-        {"receiver-name", headerValue(userName())},
+        {"receiver-name", headerValue(app_data::usernameOrDefault())},
         {"os", headerValue(Platform::instance().systemName())},
         {"avatar", avatarListText()},
     };
@@ -434,7 +414,7 @@ void ReceiverService::sendBackReceiverRealtimeData(const SenderModel& sender, in
     const PeerRequest::Headers headers = {
         {"receiverID", QByteArray::number(m_id.value_or(0))},
         {"os", headerValue(Platform::instance().systemName())},
-        {"hostName", headerValue(userName())},
+        {"hostName", headerValue(app_data::usernameOrDefault())},
         {"currentFile", QByteArray::number(fileIndex + 1)},
         {"isCompleted", isCompleted ? QByteArray("true") : QByteArray("false")},
     };

@@ -1,6 +1,6 @@
 #include "services/send/sender_routes.h"
 
-#include "platform/platform.h"
+#include "methods/path_names.h"
 
 #include <nlohmann/json.hpp>
 
@@ -138,7 +138,8 @@ std::optional<QVariantMap> progressReport(const ShareSession& session,
     if (!number || *number < 0 || *number > session.fileList.size())
         return std::nullopt;
     const QString fileName =
-        *number == 0 ? QString() : localFileName(session.fileList.at(qsizetype(*number - 1)));
+        *number == 0 ? QString()
+                     : methods::localFileName(session.fileList.at(qsizetype(*number - 1)));
     return QVariantMap{
         {QStringLiteral("receiverID"), QString::fromLatin1(*id)},
         {QStringLiteral("hostName"), peerText(*hostName)},
@@ -175,10 +176,6 @@ std::optional<qint64> parseDecimal(QByteArrayView text) {
         value = value * 10 + (text[i] - '0');
     }
     return negative ? -value : value;
-}
-
-QString localFileName(const QString& path) {
-    return path.section(Platform::instance().pathSeparator(), -1);
 }
 
 } // namespace dravnel::sender_routes

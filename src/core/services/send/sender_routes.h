@@ -62,7 +62,4 @@ std::optional<std::pair<QString, QString>> accessRequester(const http::HttpReque
 // A decimal whole number with nothing around it, or nullopt.
 std::optional<qint64> parseDecimal(QByteArrayView text);
 
-// The name of a local path: what follows its last separator.
-QString localFileName(const QString& path);
-
 } // namespace dravnel::sender_routes

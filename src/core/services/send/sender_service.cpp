@@ -1,5 +1,6 @@
 #include "services/send/sender_service.h"
 
+#include "app_data/app_data.h"
 #include "controllers/receiver_data_controller.h"
 #include "methods/assets.h"
 #include "methods/history.h"
@@ -13,8 +14,6 @@
 #include "services/send/sender_request_handler.h"
 #include "services/send/share_session.h"
 #include "services/service_hooks.h"
-#include "startup/startup.h"
-#include "store/box.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -48,17 +47,12 @@ struct Profile {
 
 // The user name and avatar from the store, or why they cannot be had.
 Result<Profile> profile() {
-    if (!store::Store::isOpen(startup::kBoxName))
+    if (!app_data::box())
         return Error{QStringLiteral("The data store is not open")};
-    const store::Box& box = store::Store::box(startup::kBoxName);
-    const auto text = [&box](const char* key) -> std::optional<QString> {
-        const auto value = box.get(QString::fromLatin1(key));
-        return value ? value->toText() : std::nullopt;
-    };
-    const std::optional<QString> username = text("username");
+    const std::optional<QString> username = app_data::username();
     if (!username)
         return Error{QStringLiteral("No user name is stored")};
-    const std::optional<QString> avatarPath = text("avatarPath");
+    const std::optional<QString> avatarPath = app_data::avatarPath();
     if (!avatarPath)
         return Error{QStringLiteral("No avatar is stored")};
     std::optional<QByteArray> avatar = methods::loadAssetBytes(*avatarPath);
