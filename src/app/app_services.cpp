@@ -1,9 +1,11 @@
 #include "app_services.h"
 
 #include "controllers/service_locator.h"
+#include "ui/sender_avatars.h"
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QQmlEngine>
 
 namespace dravnel {
 
@@ -66,6 +68,10 @@ AppServices& AppServices::current() {
 
 ReceiverActions& AppServices::receiverActions() {
     return m_receiverActions ? *m_receiverActions : m_serviceReceiverActions;
+}
+
+void AppServices::registerImageProviders(QQmlEngine& engine) {
+    engine.addImageProvider(QLatin1String(SenderAvatars::kProviderId), new SenderAvatarProvider);
 }
 
 PercentageController& AppServices::percentage() const {

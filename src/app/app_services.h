@@ -20,6 +20,8 @@
 
 #include <memory>
 
+class QQmlEngine;
+
 namespace dravnel {
 
 // Every object the views reach, built and wired in one place once start-up has succeeded. The
@@ -38,6 +40,9 @@ public:
 
     // The instance the QML singletons read; set while an AppServices lives.
     static AppServices& current();
+
+    // Gives `engine` the image providers the views use ("image://senderavatar/...").
+    void registerImageProviders(QQmlEngine& engine);
 
     ThemeController theme;
     Navigator navigator;

@@ -16,6 +16,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <memory>
+#include <optional>
 
 namespace dravnel {
 
@@ -90,12 +91,18 @@ int runApplication(int& argc, char** argv) {
     DesktopPlatform::install();
     const Result<startup::Started> started = startup::run();
 
+    // Built before the engine, so they outlive it: bindings and handlers that run while the
+    // window goes still find every object they reach.
+    std::optional<AppServices> services;
+    if (started)
+        services.emplace(AppServices::Options{started->initialDark,
+                                              QUrl(QStringLiteral(DRAVNEL_PRIVACY_POLICY_URL))});
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!started)
         return showStartupFailure(app, engine, started.error(), options);
-
-    AppServices services({started->initialDark, QUrl(QStringLiteral(DRAVNEL_PRIVACY_POLICY_URL))});
+    services->registerImageProviders(engine);
 
     engine.load(Navigator::moduleFile(QStringLiteral("Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
@@ -111,11 +118,11 @@ int runApplication(int& argc, char** argv) {
     if (options.firstFrame)
         FirstFrame::reportAndQuit(*window);
     if (selfTest)
-        selfTest->start(engine, *window, services);
+        selfTest->start(engine, *window, *services);
     if (!options.screenshotFolder.isEmpty())
-        tour = std::make_unique<ScreenshotTour>(*window, services, options.screenshotFolder);
+        tour = std::make_unique<ScreenshotTour>(*window, *services, options.screenshotFolder);
     if (options.automation)
-        automation = std::make_unique<Automation>(*window, services);
+        automation = std::make_unique<Automation>(*window, *services);
 
     return app.exec();
 }

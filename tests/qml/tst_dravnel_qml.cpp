@@ -125,6 +125,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_services->registerImageProviders(*engine);
         qmlRegisterSingletonInstance("DravnelTest", 1, 0, "TestSupport", &m_support);
         qmlRegisterSingletonInstance("DravnelTest", 1, 0, "TransferSupport", &m_transfers);
     }

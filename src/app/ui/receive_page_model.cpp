@@ -4,10 +4,8 @@
 #include "methods/error_string.h"
 #include "services/files/file_methods.h"
 #include "ui/receiver_actions.h"
-#include "ui/sender_avatars.h"
 
 #include <QDebug>
-#include <QQmlEngine>
 
 namespace dravnel {
 
@@ -28,14 +26,6 @@ ReceivePageModel::ReceivePageModel(ReceiverActions& receiver, SnackBarQueue& sna
 
 ReceivePageModel::~ReceivePageModel() {
     delete m_scan.data(); // an unfinished scan ends with the page
-}
-
-void ReceivePageModel::componentComplete() {
-    if (QQmlEngine* engine = qmlEngine(this)) {
-        if (!engine->imageProvider(QLatin1String(SenderAvatars::kProviderId)))
-            engine->addImageProvider(QLatin1String(SenderAvatars::kProviderId),
-                                     new SenderAvatarProvider);
-    }
 }
 
 QString ReceivePageModel::view() const {

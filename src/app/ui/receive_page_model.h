@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -17,9 +16,8 @@ class SnackBarQueue;
 // What the Receive page does: scan for senders, list them, ask the chosen one for access and
 // wait for the answer. `view` is what the page shows: "scanning", "empty" (nothing found),
 // "waiting" (for the sender's approval) or "list".
-class ReceivePageModel : public QObject, public QQmlParserStatus {
+class ReceivePageModel : public QObject {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString view READ view NOTIFY viewChanged)
     Q_PROPERTY(dravnel::SenderListModel* senders READ senders CONSTANT)
     // "(Files will be saved at Directory: '<save folder>')", fetched at every scan.
@@ -48,9 +46,6 @@ public:
     Q_INVOKABLE void windowResized();
     // Asks the sender of card `row` for access and waits for its user's decision.
     Q_INVOKABLE void requestAccess(int row);
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 Q_SIGNALS:
     void viewChanged();
