@@ -3,6 +3,7 @@
 // The transfer screens' C++ types that QML creates itself (view-models and painted items),
 // registered in the module "Dravnel" through wrappers so the classes carry no QML macros.
 
+#include "controllers/percentage_controller.h"
 #include "ui/progress_page_model.h"
 #include "ui/progress_rows_model.h"
 #include "ui/qr_code_item.h"
@@ -43,6 +44,14 @@ struct ProgressPageModelWrapper {
     Q_GADGET
     QML_FOREIGN(dravnel::ProgressPageModel)
     QML_NAMED_ELEMENT(ProgressPageModel)
+};
+
+// Only for its FileStatus values (FileProgressModel.Downloading, ...).
+struct FileProgressModelWrapper {
+    Q_GADGET
+    QML_FOREIGN(dravnel::FileProgressModel)
+    QML_NAMED_ELEMENT(FileProgressModel)
+    QML_UNCREATABLE("PercentageController owns the per-file state")
 };
 
 struct ProgressRowsModelWrapper {

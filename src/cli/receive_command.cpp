@@ -132,7 +132,7 @@ private:
                 end(kDenied, QStringLiteral("Access denied by the sender"));
                 return;
             }
-            if (access.type == QLatin1String("raw_text"))
+            if (access.type == ShareType::RawText)
                 receiveText(access.code);
             else
                 receiveFiles(access.code);
@@ -141,7 +141,7 @@ private:
 
     void receiveText(qint64 code) {
         m_receiver.receive(
-            m_sender, code, QStringLiteral("raw_text"), [this](bool ok, const QString& reason) {
+            m_sender, code, ShareType::RawText, [this](bool ok, const QString& reason) {
                 if (!ok) {
                     end(kFailed, QStringLiteral("The text did not arrive: ") + reason);
                     return;
@@ -177,7 +177,7 @@ private:
                            .arg(progress.files()->size())
                            .arg(folder.value_or(QStringLiteral("?"))));
             m_receiving = true;
-            m_receiver.receive(m_sender, code, QStringLiteral("file"),
+            m_receiver.receive(m_sender, code, ShareType::File,
                                [this](bool ok, const QString& reason) {
                                    m_receiving = false;
                                    finishFiles(ok, reason);
@@ -212,7 +212,7 @@ private:
                     files.setCancelled(i, true);
             }
             for (int i = 0; i < files.size(); ++i) {
-                if (files.at(i).fileStatus == QLatin1String("downloading")) {
+                if (files.at(i).fileStatus == FileStatus::Downloading) {
                     if (const CancelTokenPtr token = progress.cancelToken(i))
                         token->cancel();
                 }

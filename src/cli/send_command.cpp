@@ -3,6 +3,7 @@
 
 #include "app_data/app_data.h"
 #include "commands.h"
+#include "controllers/receiver_data_controller.h"
 #include "services/files/file_picker.h"
 #include "services/send/sender_navigation.h"
 #include "services/send/sender_service.h"
@@ -73,16 +74,13 @@ void TerminalNavigation::openSharePage(bool isRawText) {
           << Qt::flush;
 }
 
-void printReport(QTextStream& out, const QVariantMap& report, bool isRawText) {
-    const auto text = [&report](const char* key) {
-        return terminalSafe(report.value(QString::fromLatin1(key)).toString());
-    };
-    out << text("hostName") << " (" << text("os") << "): ";
-    if (text("isCompleted") == QLatin1String("true"))
+void printReport(QTextStream& out, const ReceiverReport& report, bool isRawText) {
+    out << terminalSafe(report.hostName) << " (" << terminalSafe(report.os) << "): ";
+    if (report.isCompleted)
         out << (isRawText ? "Text is received" : "All files sent");
     else
-        out << "Sending '" << text("currentFileName") << "' (" << text("currentFileNumber")
-            << " out of " << text("filesCount") << " files)";
+        out << "Sending '" << terminalSafe(report.currentFileName) << "' ("
+            << report.currentFileNumber << " out of " << report.filesCount << " files)";
     out << '\n' << Qt::flush;
 }
 
@@ -145,7 +143,7 @@ int runSend(const QStringList& arguments) {
     SenderService& sender = services.sender();
 
     QObject::connect(&sender, &SenderService::reportReceived, &prompt,
-                     [&out, isRawText](const QString&, const QVariantMap& report) {
+                     [&out, isRawText](const QString&, const ReceiverReport& report) {
                          printReport(out, report, isRawText);
                      });
     StopSignals stop;

@@ -47,7 +47,7 @@ void TransferProgressView::onRowChanged(int row) {
     const auto& files = *m_progress.files();
     if (!files.isValidRow(row))
         return;
-    if (files.at(row).fileStatus == QLatin1String("downloading") && row != m_current) {
+    if (files.at(row).fileStatus == FileStatus::Downloading && row != m_current) {
         finishLine();
         m_current = row;
         m_fileClock.start();

@@ -31,8 +31,8 @@ void ScriptedReceiver::isRequestAccepted(const SenderModel&,
     accessRequests.push_back(std::move(done));
 }
 
-void ScriptedReceiver::receive(const SenderModel&, qint64 code, const QString& type) {
-    calls << QStringLiteral("receive %1 %2").arg(code).arg(type);
+void ScriptedReceiver::receive(const SenderModel&, qint64 code, ShareType type) {
+    calls << QStringLiteral("receive %1 %2").arg(code).arg(shareTypeText(type));
 }
 
 void ScriptedReceiver::getFile(const QString& name, int index, const SenderModel&) {
@@ -164,7 +164,7 @@ void TransferSupport::answerAccess(bool accepted, int code, const QString& type)
     answer.accepted = accepted;
     answer.code = code;
     if (!type.isEmpty())
-        answer.type = type;
+        answer.type = shareTypeFromText(type);
     done(answer);
 }
 
@@ -185,8 +185,14 @@ void TransferSupport::setFileNames(const QVariant& names) {
 
 void TransferSupport::setFileState(int index, const QString& status, double percentage,
                                    bool cancelled, bool received) {
+    static const QHash<QString, FileStatus> kStatuses = {
+        {QStringLiteral("waiting"), FileStatus::Waiting},
+        {QStringLiteral("downloading"), FileStatus::Downloading},
+        {QStringLiteral("downloaded"), FileStatus::Downloaded},
+        {QStringLiteral("cancelled"), FileStatus::Cancelled},
+    };
     FileProgressModel& files = *AppServices::current().percentage().files();
-    files.setFileStatus(index, status);
+    files.setFileStatus(index, kStatuses.value(status, FileStatus::Waiting));
     files.setPercentage(index, percentage);
     files.setCancelled(index, cancelled);
     files.setReceived(index, received);

@@ -21,7 +21,7 @@ public:
     QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override;
     void isRequestAccepted(const SenderModel& sender,
                            std::function<void(AccessResult)> done) override;
-    void receive(const SenderModel& sender, qint64 code, const QString& type) override;
+    void receive(const SenderModel& sender, qint64 code, ShareType type) override;
     void getFile(const QString& name, int index, const SenderModel& sender) override;
     void getFileNames(const SenderModel& sender,
                       std::function<void(std::optional<QStringList>)> done) override;
@@ -90,6 +90,7 @@ public:
     Q_INVOKABLE QStringList receiverCalls() const { return m_receiver.calls; }
 
     // --- the shared transfer state, as the receiver service writes it ---
+    // `status` as a word: "waiting", "downloading", "downloaded" or "cancelled".
     Q_INVOKABLE void setFileState(int index, const QString& status, double percentage,
                                   bool cancelled, bool received);
     Q_INVOKABLE void setSavedPath(int index, const QString& path);

@@ -47,14 +47,14 @@ Item {
         function test_nothing_found_shows_a_tip_and_scans_again_on_request() {
             const app = openReceive([])
             const page = app.page
-            tryCompare(page.model, "view", "empty")
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
             const tip = findChild(page, "errorText").text
             verify(tip.indexOf("mobile hotspot") >= 0, tip)
             const scans = TransferSupport.scans()
             mouseClick(findChild(page, "rescanButton"))
-            compare(page.model.view, "scanning")
+            compare(page.model.view, ReceivePageModel.Scanning)
             verify(findChild(page, "searchingView").visible)
-            tryCompare(page.model, "view", "empty")
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
             compare(TransferSupport.scans(), scans + 1)
         }
 
@@ -62,7 +62,7 @@ Item {
             const withPicture = Object.assign({}, bo,
                                               { avatar: TransferSupport.assetBytes("assets/avatars/3.png") })
             const page = openReceive([ann, withPicture]).page
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             const first = findChild(page, "senderCard0")
             const second = findChild(page, "senderCard1")
             compare(first.host, "Ann")
@@ -75,10 +75,10 @@ Item {
 
         function test_denial_brings_the_list_back_without_a_new_scan() {
             const page = openReceive([ann, bo]).page
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             const scans = TransferSupport.scans()
             mouseClick(findChild(page, "senderCard1"))
-            compare(page.model.view, "waiting")
+            compare(page.model.view, ReceivePageModel.Waiting)
             compare(findChild(page, "waitingText").text,
                     "Waiting for sender to approve,ask sender to approve !")
             compare(findChild(page, "saveFolderText").text,
@@ -86,7 +86,7 @@ Item {
             compare(TransferSupport.pendingAccessRequests(), 1)
 
             TransferSupport.answerAccess(false)
-            compare(page.model.view, "list")
+            compare(page.model.view, ReceivePageModel.List)
             compare(SnackBar.text, "Access denied by the sender")
             verify(!SnackBar.floating)
             compare(TransferSupport.scans(), scans)
@@ -95,7 +95,7 @@ Item {
         function test_approval_opens_the_progress_page_over_the_waiting_view() {
             const app = openReceive([ann])
             const page = app.page
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             mouseClick(findChild(page, "senderCard0"))
             TransferSupport.setFileNames(["a.txt", "b.pdf"])
             TransferSupport.answerAccess(true, 1234567, "file")
@@ -103,7 +103,7 @@ Item {
             compare(app.page.code, 1234567)
             compare(app.page.type, "file")
             compare(TransferSupport.receiverCalls(), ["receive 1234567 file"])
-            compare(page.model.view, "waiting")
+            compare(page.model.view, ReceivePageModel.Waiting)
 
             // Covered by the Progress page, it does not scan on a new size or theme.
             tryCompare(app.navigator, "busy", false)
@@ -112,19 +112,19 @@ Item {
             ThemeController.setLight()
             wait(400)
             compare(TransferSupport.scans(), scans)
-            compare(page.model.view, "waiting")
+            compare(page.model.view, ReceivePageModel.Waiting)
         }
 
         function test_only_the_latest_access_request_counts() {
             const app = openReceive([ann, bo])
             const page = app.page
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             mouseClick(findChild(page, "senderCard0"))
             app.width = 1000 // a redraw: the list comes back while Ann's request is open
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             mouseClick(findChild(page, "senderCard1"))
             TransferSupport.answerAccess(false) // Ann's late denial
-            compare(page.model.view, "waiting")
+            compare(page.model.view, ReceivePageModel.Waiting)
             compare(SnackBar.showing, false)
             TransferSupport.answerAccess(true, 7654321, "raw_text")
             tryCompare(app, "pageName", "progressPage")
@@ -133,7 +133,7 @@ Item {
 
         function test_an_answer_after_leaving_is_dropped() {
             const app = openReceive([ann])
-            tryCompare(app.page.model, "view", "list")
+            tryCompare(app.page.model, "view", ReceivePageModel.List)
             mouseClick(findChild(app.page, "senderCard0"))
             mouseClick(findChild(app.page, "backButton"))
             tryCompare(app, "pageName", "appShell")
@@ -148,36 +148,36 @@ Item {
 
         function test_a_sender_that_is_gone_ends_the_wait() {
             const page = openReceive([ann]).page
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             mouseClick(findChild(page, "senderCard0"))
             TransferSupport.failAccess("Connection refused")
-            compare(page.model.view, "list")
+            compare(page.model.view, ReceivePageModel.List)
             compare(SnackBar.text, "The sender could not be reached")
         }
 
         function test_a_new_window_size_scans_again() {
             const app = openReceive([ann], 1100)
             const page = app.page
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             mouseClick(findChild(page, "senderCard0"))
-            compare(page.model.view, "waiting")
+            compare(page.model.view, ReceivePageModel.Waiting)
             const scans = TransferSupport.scans()
             app.width = 700
-            compare(page.model.view, "scanning")
+            compare(page.model.view, ReceivePageModel.Scanning)
             app.width = 650 // a drag goes on: still one scan
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             compare(TransferSupport.scans(), scans + 1)
             compare(findChild(page, "senderCard0").width, 650 / 1.25)
         }
 
         function test_a_theme_change_scans_again_and_keeps_waiting() {
             const page = openReceive([ann]).page
-            tryCompare(page.model, "view", "list")
+            tryCompare(page.model, "view", ReceivePageModel.List)
             mouseClick(findChild(page, "senderCard0"))
             const scans = TransferSupport.scans()
             ThemeController.setLight()
-            compare(page.model.view, "scanning")
-            tryCompare(page.model, "view", "waiting")
+            compare(page.model.view, ReceivePageModel.Scanning)
+            tryCompare(page.model, "view", ReceivePageModel.Waiting)
             compare(TransferSupport.scans(), scans + 1)
         }
 

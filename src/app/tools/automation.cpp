@@ -228,7 +228,7 @@ void Automation::run(const QStringList& command) {
             [this, wanted] {
                 int done = 0;
                 for (const auto& [id, report] : m_services.receiverData().receiverData())
-                    done += report.isCompleted == QLatin1String("true") ? 1 : 0;
+                    done += report.isCompleted ? 1 : 0;
                 return done >= wanted;
             },
             [] { return QString(); });

@@ -86,8 +86,8 @@ public:
     void isRequestAccepted(const SenderModel&, std::function<void(AccessResult)> done) override {
         m_pending = std::move(done);
     }
-    void receive(const SenderModel&, qint64, const QString& type) override {
-        if (type == QLatin1String("raw_text")) {
+    void receive(const SenderModel&, qint64, ShareType type) override {
+        if (type == ShareType::RawText) {
             AppServices::current().rawText().setRawText(QStringLiteral(
                 "Meeting notes: the review moves to Thursday at 10:30 in room 4B. Please bring "
                 "the printed quarterly figures and the list of open questions from last week; "
@@ -106,17 +106,17 @@ public:
 
     void approve() {
         if (m_pending)
-            std::exchange(m_pending, {})(AccessAnswer{true, 1234567, QStringLiteral("file")});
+            std::exchange(m_pending, {})(AccessAnswer{true, 1234567, ShareType::File});
     }
     static void showRunning() {
         PercentageController& progress = AppServices::current().percentage();
         FileProgressModel& files = *progress.files();
-        files.setFileStatus(0, QStringLiteral("downloaded"));
+        files.setFileStatus(0, FileStatus::Downloaded);
         files.setPercentage(0, 100);
         files.setReceived(0, true);
-        files.setFileStatus(1, QStringLiteral("downloading"));
+        files.setFileStatus(1, FileStatus::Downloading);
         files.setPercentage(1, 42);
-        files.setFileStatus(2, QStringLiteral("cancelled"));
+        files.setFileStatus(2, FileStatus::Cancelled);
         files.setCancelled(2, true);
         progress.setSpeed(186.42);
         progress.setMinSpeed(92.1);
@@ -127,7 +127,7 @@ public:
         PercentageController& progress = AppServices::current().percentage();
         FileProgressModel& files = *progress.files();
         for (int i : {1, 3}) {
-            files.setFileStatus(i, QStringLiteral("downloaded"));
+            files.setFileStatus(i, FileStatus::Downloaded);
             files.setPercentage(i, 100);
             files.setReceived(i, true);
         }

@@ -49,9 +49,10 @@ void ProgressPageModel::setCode(qint64 code) {
 }
 
 void ProgressPageModel::setType(const QString& type) {
-    if (m_type == type)
+    const ShareType read = shareTypeFromText(type);
+    if (m_type == read)
         return;
-    m_type = type;
+    m_type = read;
     Q_EMIT typeChanged();
 }
 
@@ -71,7 +72,7 @@ void ProgressPageModel::start() {
 }
 
 void ProgressPageModel::loadNames() {
-    setNamesState(QStringLiteral("loading"));
+    setNamesState(NamesState::Loading);
     const int request = ++m_namesRequest;
     m_receiver.getFileNames(m_sender, [self = QPointer<ProgressPageModel>(this),
                                        request](const std::optional<QStringList>& names) {
@@ -80,11 +81,11 @@ void ProgressPageModel::loadNames() {
             return;
         if (names)
             self->m_rows.setNames(*names);
-        self->setNamesState(names ? QStringLiteral("ready") : QStringLiteral("failed"));
+        self->setNamesState(names ? NamesState::Ready : NamesState::Failed);
     });
 }
 
-void ProgressPageModel::setNamesState(const QString& state) {
+void ProgressPageModel::setNamesState(NamesState state) {
     if (m_namesState == state)
         return;
     m_namesState = state;

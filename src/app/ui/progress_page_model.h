@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/sender_model.h"
+#include "models/share_type.h"
 #include "ui/progress_rows_model.h"
 
 #include <QObject>
@@ -27,12 +28,15 @@ class ProgressPageModel : public QObject {
     Q_PROPERTY(qint64 code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY typeChanged)
     Q_PROPERTY(bool isRawText READ isRawText NOTIFY typeChanged)
-    // "loading", "ready" or "failed": the file names asked from the sender.
-    Q_PROPERTY(QString namesState READ namesState NOTIFY namesStateChanged)
+    // The file names asked from the sender.
+    Q_PROPERTY(NamesState namesState READ namesState NOTIFY namesStateChanged)
     Q_PROPERTY(dravnel::ProgressRowsModel* rows READ rows CONSTANT)
     // The whole transfer's time, as the panel shows it once finished ("1 min, 0 s").
     Q_PROPERTY(QString timeTaken READ timeTaken NOTIFY timeTakenChanged)
 public:
+    enum class NamesState { Loading, Ready, Failed };
+    Q_ENUM(NamesState)
+
     explicit ProgressPageModel(QObject* parent = nullptr);
     ProgressPageModel(ReceiverActions& receiver, PercentageController& progress,
                       RawTextController& rawText, SnackBarQueue& snackBar, Clipboard& clipboard,
@@ -42,10 +46,11 @@ public:
     void setSenderModel(const QVariant& sender);
     qint64 code() const { return m_code; }
     void setCode(qint64 code);
-    QString type() const { return m_type; }
+    // The type as the wire words it ("file" or "raw_text"), as the Receive page hands it over.
+    QString type() const { return shareTypeText(m_type); }
     void setType(const QString& type);
-    bool isRawText() const { return m_type == QLatin1String("raw_text"); }
-    QString namesState() const { return m_namesState; }
+    bool isRawText() const { return m_type == ShareType::RawText; }
+    NamesState namesState() const { return m_namesState; }
     ProgressRowsModel* rows() { return &m_rows; }
     QString timeTaken() const;
 
@@ -77,7 +82,7 @@ Q_SIGNALS:
     void timeTakenChanged();
 
 private:
-    void setNamesState(const QString& state);
+    void setNamesState(NamesState state);
 
     ReceiverActions& m_receiver;
     PercentageController& m_progress;
@@ -88,8 +93,8 @@ private:
     ProgressRowsModel m_rows;
     SenderModel m_sender;
     qint64 m_code = 0;
-    QString m_type = QStringLiteral("file");
-    QString m_namesState = QStringLiteral("loading");
+    ShareType m_type = ShareType::File;
+    NamesState m_namesState = NamesState::Loading;
     bool m_started = false;
     int m_namesRequest = 0;
 };

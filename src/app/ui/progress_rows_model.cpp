@@ -60,7 +60,8 @@ QVariant ProgressRowsModel::data(const QModelIndex& index, int role) const {
     case PercentageRole:
         return state.percentage;
     case FileStatusRole:
-        return state.fileStatus;
+        // A number for QML, which compares it with FileProgressModel.Downloading and the rest.
+        return int(state.fileStatus);
     case StatusTextRole:
         return methods::getStatusWidget(state.fileStatus, state.percentage);
     case IsCancelledRole:

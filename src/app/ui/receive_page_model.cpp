@@ -28,12 +28,12 @@ ReceivePageModel::~ReceivePageModel() {
     delete m_scan.data(); // an unfinished scan ends with the page
 }
 
-QString ReceivePageModel::view() const {
+ReceivePageModel::View ReceivePageModel::view() const {
     if (m_scanning)
-        return QStringLiteral("scanning");
+        return View::Scanning;
     if (m_senders.rowCount() == 0)
-        return QStringLiteral("empty");
-    return m_waiting ? QStringLiteral("waiting") : QStringLiteral("list");
+        return View::Empty;
+    return m_waiting ? View::Waiting : View::List;
 }
 
 void ReceivePageModel::rescan(bool keepWaiting) {
@@ -72,7 +72,7 @@ void ReceivePageModel::scanFinished(const QList<SenderModel>& senders) {
 }
 
 void ReceivePageModel::requestAccess(int row) {
-    if (row < 0 || row >= m_senders.rowCount() || view() != QLatin1String("list"))
+    if (row < 0 || row >= m_senders.rowCount() || view() != View::List)
         return;
     const SenderModel sender = m_senders.senders().at(row);
     setWaiting(true);
@@ -86,7 +86,8 @@ void ReceivePageModel::requestAccess(int row) {
         if (result) {
             const AccessAnswer& answer = *result;
             if (answer.accepted) {
-                Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer.code, answer.type);
+                Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer.code,
+                                           shareTypeText(answer.type));
                 return;
             }
             self->setWaiting(false);
@@ -105,11 +106,11 @@ void ReceivePageModel::setWaiting(bool waiting) {
 }
 
 void ReceivePageModel::updateView(bool scanning, bool waiting) {
-    const QString before = view();
+    const View before = view();
     m_scanning = scanning;
     m_waiting = waiting;
-    const QString after = view();
-    if (after == QLatin1String("empty") && before != after)
+    const View after = view();
+    if (after == View::Empty && before != after)
         m_errorString = methods::getErrorString();
     if (before != after)
         Q_EMIT viewChanged();

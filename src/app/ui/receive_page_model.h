@@ -14,17 +14,24 @@ class ReceiverActions;
 class SnackBarQueue;
 
 // What the Receive page does: scan for senders, list them, ask the chosen one for access and
-// wait for the answer. `view` is what the page shows: "scanning", "empty" (nothing found),
-// "waiting" (for the sender's approval) or "list".
+// wait for the answer. `view` is what the page shows.
 class ReceivePageModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString view READ view NOTIFY viewChanged)
+    Q_PROPERTY(View view READ view NOTIFY viewChanged)
     Q_PROPERTY(dravnel::SenderListModel* senders READ senders CONSTANT)
     // "(Files will be saved at Directory: '<save folder>')", fetched at every scan.
     Q_PROPERTY(QString saveFolderText READ saveFolderText NOTIFY saveFolderChanged)
     // One of methods::errorStrings(), drawn anew whenever the empty view is shown.
     Q_PROPERTY(QString errorString READ errorString NOTIFY viewChanged)
 public:
+    enum class View {
+        Scanning,
+        Empty,   // the scan found nothing
+        Waiting, // for the sender's approval
+        List,
+    };
+    Q_ENUM(View)
+
     // A redraw that follows a window resize waits this long for the size to settle, so that
     // dragging a window edge does not start a scan per frame.
     static constexpr int kResizeSettleMs = 250;
@@ -34,7 +41,7 @@ public:
     ReceivePageModel(ReceiverActions& receiver, SnackBarQueue& snackBar, QObject* parent = nullptr);
     ~ReceivePageModel() override;
 
-    QString view() const;
+    View view() const;
     SenderListModel* senders() { return &m_senders; }
     QString saveFolderText() const { return m_saveFolderText; }
     QString errorString() const { return m_errorString; }
@@ -50,8 +57,8 @@ public:
 Q_SIGNALS:
     void viewChanged();
     void saveFolderChanged();
-    // The sender approved: the Progress page should open with these. Never emitted once the
-    // page (and with it this object) is gone.
+    // The sender approved: the Progress page should open with these (`type` as the wire words
+    // it). Never emitted once the page (and with it this object) is gone.
     void accessGranted(const QVariant& sender, qint64 code, const QString& type);
 
 private:

@@ -16,7 +16,7 @@ void ServiceReceiverActions::isRequestAccepted(const SenderModel& sender,
     m_receiver.isRequestAccepted(sender, std::move(done));
 }
 
-void ServiceReceiverActions::receive(const SenderModel& sender, qint64 code, const QString& type) {
+void ServiceReceiverActions::receive(const SenderModel& sender, qint64 code, ShareType type) {
     m_receiver.receive(sender, code, type);
 }
 

@@ -27,7 +27,7 @@ public:
     virtual QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) = 0;
     virtual void isRequestAccepted(const SenderModel& sender,
                                    std::function<void(AccessResult)> done) = 0;
-    virtual void receive(const SenderModel& sender, qint64 code, const QString& type) = 0;
+    virtual void receive(const SenderModel& sender, qint64 code, ShareType type) = 0;
     virtual void getFile(const QString& name, int index, const SenderModel& sender) = 0;
     virtual void getFileNames(const SenderModel& sender,
                               std::function<void(std::optional<QStringList>)> done) = 0;
@@ -42,7 +42,7 @@ public:
     QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override;
     void isRequestAccepted(const SenderModel& sender,
                            std::function<void(AccessResult)> done) override;
-    void receive(const SenderModel& sender, qint64 code, const QString& type) override;
+    void receive(const SenderModel& sender, qint64 code, ShareType type) override;
     void getFile(const QString& name, int index, const SenderModel& sender) override;
     void getFileNames(const SenderModel& sender,
                       std::function<void(std::optional<QStringList>)> done) override;

@@ -18,7 +18,7 @@ QVariant FileProgressModel::data(const QModelIndex& index, int role) const {
     case IsReceivedRole:
         return row.isReceived;
     case FileStatusRole:
-        return row.fileStatus;
+        return QVariant::fromValue(row.fileStatus);
     case SavedPathRole:
         return row.savedPath;
     default:
@@ -36,13 +36,13 @@ QHash<int, QByteArray> FileProgressModel::roleNames() const {
 
 void FileProgressModel::reset(int count) {
     beginResetModel();
-    m_rows.assign(size_t(qMax(0, count)), FileProgress{});
+    m_rows.assign(size_t(qMax(0, count)), Row{});
     endResetModel();
     Q_EMIT countChanged();
 }
 
 template <typename T>
-void FileProgressModel::update(int row, T FileProgress::*field, const T& value, Role role) {
+void FileProgressModel::update(int row, T Row::*field, const T& value, Role role) {
     if (!isValidRow(row))
         return;
     T& slot = m_rows[size_t(row)].*field;
@@ -54,23 +54,23 @@ void FileProgressModel::update(int row, T FileProgress::*field, const T& value, 
 }
 
 void FileProgressModel::setPercentage(int row, double value) {
-    update(row, &FileProgress::percentage, value, PercentageRole);
+    update(row, &Row::percentage, value, PercentageRole);
 }
 
 void FileProgressModel::setCancelled(int row, bool value) {
-    update(row, &FileProgress::isCancelled, value, IsCancelledRole);
+    update(row, &Row::isCancelled, value, IsCancelledRole);
 }
 
 void FileProgressModel::setReceived(int row, bool value) {
-    update(row, &FileProgress::isReceived, value, IsReceivedRole);
+    update(row, &Row::isReceived, value, IsReceivedRole);
 }
 
-void FileProgressModel::setFileStatus(int row, const QString& value) {
-    update(row, &FileProgress::fileStatus, value, FileStatusRole);
+void FileProgressModel::setFileStatus(int row, FileStatus value) {
+    update(row, &Row::fileStatus, value, FileStatusRole);
 }
 
 void FileProgressModel::setSavedPath(int row, const QString& value) {
-    update(row, &FileProgress::savedPath, value, SavedPathRole);
+    update(row, &Row::savedPath, value, SavedPathRole);
 }
 
 PercentageController::PercentageController(QObject* parent)

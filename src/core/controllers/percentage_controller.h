@@ -9,21 +9,26 @@
 
 namespace dravnel {
 
-// The state of one file of the transfer being received.
-struct FileProgress {
-    double percentage = 0.0;
-    bool isCancelled = false;
-    bool isReceived = false;
-    QString fileStatus = QStringLiteral("waiting");
-    // Where the file was actually written; empty until an attempt has chosen its path.
-    QString savedPath;
-};
-
 // One row per file of the transfer; a change redraws only its own row.
 class FileProgressModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
+    // What is happening to one file. It becomes words only where it is shown
+    // (methods::getStatusWidget).
+    enum class FileStatus { Waiting, Downloading, Downloaded, Cancelled };
+    Q_ENUM(FileStatus)
+
+    // The state of one file of the transfer being received.
+    struct Row {
+        double percentage = 0.0;
+        bool isCancelled = false;
+        bool isReceived = false;
+        FileStatus fileStatus = FileStatus::Waiting;
+        // Where the file was actually written; empty until an attempt has chosen its path.
+        QString savedPath;
+    };
+
     enum Role {
         PercentageRole = Qt::UserRole + 1,
         IsCancelledRole,
@@ -38,7 +43,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const FileProgress& at(int row) const { return m_rows.at(size_t(row)); }
+    const Row& at(int row) const { return m_rows.at(size_t(row)); }
     int size() const { return int(m_rows.size()); }
     bool isValidRow(int row) const { return row >= 0 && row < size(); }
 
@@ -46,17 +51,20 @@ public:
     void setPercentage(int row, double value);
     void setCancelled(int row, bool value);
     void setReceived(int row, bool value);
-    void setFileStatus(int row, const QString& value);
+    void setFileStatus(int row, FileStatus value);
     void setSavedPath(int row, const QString& value);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    template <typename T> void update(int row, T FileProgress::*field, const T& value, Role role);
+    template <typename T> void update(int row, T Row::*field, const T& value, Role role);
 
-    std::vector<FileProgress> m_rows;
+    std::vector<Row> m_rows;
 };
+
+using FileStatus = FileProgressModel::FileStatus;
+using FileProgress = FileProgressModel::Row;
 
 // Everything the receiving side shows about the files it downloads. One instance for the run.
 class PercentageController : public QObject {
@@ -91,7 +99,7 @@ public:
     void setIsFinished(bool value);
 
     // Replaces the per-file lists with `filesCount` fresh rows: 0 %, not cancelled, not
-    // received, "waiting". Nothing else changes.
+    // received, waiting. Nothing else changes.
     Q_INVOKABLE void generatePercentageList(int filesCount);
 
     // The handle of the latest attempt at file `index`; null where no attempt has started.

@@ -62,15 +62,16 @@ void ReceiverDataController::processReceiversData(const QString& receiverId,
 
 void ReceiverDataController::processReceiversData(const QVariantMap& report) {
     const QVariant id = report.value(QStringLiteral("receiverID"));
-    processReceiversData(id.toString(),
-                         ReceiverReport{
-                             report.value(QStringLiteral("hostName")).toString(),
-                             report.value(QStringLiteral("os")).toString(),
-                             report.value(QStringLiteral("currentFileName")).toString(),
-                             report.value(QStringLiteral("currentFileNumber")).toString(),
-                             report.value(QStringLiteral("filesCount")).toInt(),
-                             report.value(QStringLiteral("isCompleted")).toString(),
-                         });
+    processReceiversData(
+        id.toString(),
+        ReceiverReport{
+            report.value(QStringLiteral("hostName")).toString(),
+            report.value(QStringLiteral("os")).toString(),
+            report.value(QStringLiteral("currentFileName")).toString(),
+            report.value(QStringLiteral("currentFileNumber")).toInt(),
+            report.value(QStringLiteral("filesCount")).toInt(),
+            report.value(QStringLiteral("isCompleted")).toString() == QLatin1String("true"),
+        });
 }
 
 void ReceiverDataController::clear() {

@@ -12,9 +12,9 @@ struct ReceiverReport {
     QString hostName;
     QString os;
     QString currentFileName;
-    QString currentFileNumber;
+    int currentFileNumber = 0; // counted from 1; 0 in the completion report
     int filesCount = 0;
-    QString isCompleted;
+    bool isCompleted = false;
 
     bool operator==(const ReceiverReport&) const = default;
 };
@@ -47,7 +47,8 @@ public:
     // replaced in place.
     void processReceiversData(const QString& receiverId, const ReceiverReport& report);
     // The map form: keys "receiverID", "hostName", "os", "currentFileName", "currentFileNumber",
-    // "filesCount", "isCompleted"; a numeric id is taken as its decimal text.
+    // "filesCount", "isCompleted"; a numeric id is taken as its decimal text, the file number
+    // and "isCompleted" as the wire words them ("3", "true").
     Q_INVOKABLE void processReceiversData(const QVariantMap& report);
     Q_INVOKABLE void clear();
 
@@ -65,3 +66,6 @@ private:
 };
 
 } // namespace dravnel
+
+// Carried by SenderService::reportReceived.
+Q_DECLARE_METATYPE(dravnel::ReceiverReport)

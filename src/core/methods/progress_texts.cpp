@@ -44,20 +44,21 @@ QString formatTime(qint64 seconds) {
     return QStringLiteral("%1 hr %2 mins %3 s").arg(h).arg(m).arg(s);
 }
 
-QString getStatusWidget(const QString& status, double percentage) {
-    if (status == QLatin1String("waiting"))
+QString getStatusWidget(FileStatus status, double percentage) {
+    switch (status) {
+    case FileStatus::Waiting:
         return QStringLiteral("Waiting");
-    if (status == QLatin1String("cancelled"))
+    case FileStatus::Cancelled:
         return QStringLiteral("Cancelled");
-    if (status == QLatin1String("downloaded"))
+    case FileStatus::Downloaded:
         return QStringLiteral("Completed");
-    if (status == QLatin1String("downloading")) {
+    case FileStatus::Downloading:
         // A whole percentage reads like "42.0", as a real number is written.
         if (std::isfinite(percentage) && std::floor(percentage) == percentage)
             return QString::number(percentage, 'f', 1);
         return QString::number(percentage);
     }
-    return status;
+    return {};
 }
 
 } // namespace dravnel::methods

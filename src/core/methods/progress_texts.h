@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controllers/percentage_controller.h"
+
 #include <QString>
 
 namespace dravnel::methods {
@@ -14,7 +16,7 @@ QString formatTime(qint64 seconds);
 
 // The status text of one file row: "Waiting", "Cancelled", "Completed", or while the file
 // downloads its percentage written as a real number ("42.0").
-QString getStatusWidget(const QString& status, double percentage);
+QString getStatusWidget(FileStatus status, double percentage);
 
 // The text shown when the time left cannot be estimated yet.
 QString calculatingTimeLeftText();

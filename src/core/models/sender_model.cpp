@@ -58,7 +58,7 @@ Result<SenderModel> SenderModel::fromJson(const json& object) {
             return Error{read.error()};
     }
     if (type)
-        model.type = *type;
+        model.type = shareTypeFromText(*type);
     for (const auto& [key, field] : {std::pair{"host", &model.host}, std::pair{"os", &model.os},
                                      std::pair{"version", &model.version}}) {
         if (const auto it = object.find(key); it != object.end())

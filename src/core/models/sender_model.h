@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "models/share_type.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -20,7 +21,7 @@ struct SenderModel {
     nlohmann::ordered_json os;
     nlohmann::ordered_json version;
     std::optional<QByteArray> avatar;
-    QString type = QStringLiteral("file");
+    ShareType type = ShareType::File;
 
     // Fails when the object is no valid server information.
     static Result<SenderModel> fromJson(const nlohmann::ordered_json& object);
@@ -30,7 +31,7 @@ struct SenderModel {
     QString hostText() const;
     QString osText() const;
     QString versionText() const;
-    bool isRawText() const { return type == QLatin1String("raw_text"); }
+    bool isRawText() const { return type == ShareType::RawText; }
 };
 
 // Text form of an untyped JSON field, as shown to the user.

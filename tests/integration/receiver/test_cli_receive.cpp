@@ -349,9 +349,9 @@ private slots:
         QVERIFY(*done);
         disconnect(progress->files(), nullptr, this, nullptr);
         const FileProgressModel& files = *progress->files();
-        QCOMPARE(files.at(0).fileStatus, QStringLiteral("cancelled"));
+        QCOMPARE(files.at(0).fileStatus, FileStatus::Cancelled);
         QVERIFY(!QFileInfo::exists(files.at(0).savedPath));
-        QCOMPARE(files.at(1).fileStatus, QStringLiteral("waiting"));
+        QCOMPARE(files.at(1).fileStatus, FileStatus::Waiting);
         QVERIFY(files.at(1).isCancelled);
         QCOMPARE(contentOf(files.at(2).savedPath), bodies[2]);
         QVERIFY(progress->isFinished());
@@ -370,7 +370,7 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(restarted, 2, kWaitMs);
         for (int index : {0, 1}) {
-            QCOMPARE(files.at(index).fileStatus, QStringLiteral("downloaded"));
+            QCOMPARE(files.at(index).fileStatus, FileStatus::Downloaded);
             QCOMPARE(contentOf(files.at(index).savedPath), bodies[index]);
         }
         QCOMPARE(progress->totalTimeElapsed(), timeTaken);

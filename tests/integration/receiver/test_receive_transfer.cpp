@@ -171,10 +171,10 @@ private slots:
         QVERIFY(receiveAll(senderModel(3), 3));
 
         QCOMPARE(m_sender->countOf(fileTarget(1)), 0);
-        QCOMPARE(files().at(1).fileStatus, QStringLiteral("waiting"));
+        QCOMPARE(files().at(1).fileStatus, FileStatus::Waiting);
         QVERIFY(files().at(1).isCancelled);
         for (int i : {0, 2}) {
-            QCOMPARE(files().at(i).fileStatus, QStringLiteral("downloaded"));
+            QCOMPARE(files().at(i).fileStatus, FileStatus::Downloaded);
             QVERIFY(files().at(i).isReceived);
             QCOMPARE(contentOf(files().at(i).savedPath), bodies[i]);
             QCOMPARE(files().at(i).percentage, 100.0);
@@ -219,11 +219,11 @@ private slots:
         });
         QVERIFY(receiveAll(senderModel(2), 2));
 
-        QCOMPARE(files().at(0).fileStatus, QStringLiteral("cancelled"));
+        QCOMPARE(files().at(0).fileStatus, FileStatus::Cancelled);
         QVERIFY(files().at(0).isCancelled);
         QVERIFY(!files().at(0).isReceived);
         QVERIFY(!QFileInfo::exists(files().at(0).savedPath));
-        QCOMPARE(files().at(1).fileStatus, QStringLiteral("downloaded"));
+        QCOMPARE(files().at(1).fileStatus, FileStatus::Downloaded);
         QCOMPARE(savedFiles(), QStringList{"small.bin"});
         QCOMPARE(historySize(), 1);
 
@@ -238,7 +238,7 @@ private slots:
                                  [&](bool ok) { received = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(received.has_value(), kWaitMs);
         QVERIFY(*received);
-        QCOMPARE(files().at(0).fileStatus, QStringLiteral("downloaded"));
+        QCOMPARE(files().at(0).fileStatus, FileStatus::Downloaded);
         QCOMPARE(contentOf(files().at(0).savedPath), pattern(4000000, 'a'));
         QCOMPARE(progress().totalTimeElapsed(), timeTaken);
         QVERIFY(progress().isFinished());
@@ -270,8 +270,8 @@ private slots:
         progress().cancelToken(1)->cancel();
         QTRY_VERIFY_WITH_TIMEOUT(restart.has_value() && transfer.has_value(), kWaitMs);
         QVERIFY(*restart);
-        QCOMPARE(files().at(0).fileStatus, QStringLiteral("downloaded"));
-        QCOMPARE(files().at(1).fileStatus, QStringLiteral("cancelled"));
+        QCOMPARE(files().at(0).fileStatus, FileStatus::Downloaded);
+        QCOMPARE(files().at(1).fileStatus, FileStatus::Cancelled);
         QCOMPARE(savedFiles(), QStringList{"first.bin"});
     }
 
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(*transfer);
         QCOMPARE(m_sender->countOf(fileTarget(1)), 1);
         QCOMPARE(savedFiles(), (QStringList{"first.bin", "second.bin"}));
-        QCOMPARE(files().at(1).fileStatus, QStringLiteral("downloaded"));
+        QCOMPARE(files().at(1).fileStatus, FileStatus::Downloaded);
     }
 
     void aDownloadLeftRunningDoesNotWriteTheNextTransfersRows() {
@@ -311,7 +311,7 @@ private slots:
         progress().generatePercentageList(1);
         QTRY_VERIFY_WITH_TIMEOUT(old.has_value(), kWaitMs);
         QVERIFY(*old);
-        QCOMPARE(files().at(0).fileStatus, QStringLiteral("waiting"));
+        QCOMPARE(files().at(0).fileStatus, FileStatus::Waiting);
         QCOMPARE(files().at(0).percentage, 0.0);
         QVERIFY(!files().at(0).isReceived);
         QCOMPARE(historySize(), 2);
@@ -334,7 +334,7 @@ private slots:
         offer({"/x/data.bin"}, {answer});
         progress().setMaxSpeed(7.0);
         QVERIFY(receiveAll(senderModel(1), 1));
-        QCOMPARE(files().at(0).fileStatus, QStringLiteral("downloaded"));
+        QCOMPARE(files().at(0).fileStatus, FileStatus::Downloaded);
         QVERIFY(files().at(0).isReceived);
         QCOMPARE(files().at(0).percentage, 0.0);
         QCOMPARE(progress().maxSpeed(), 7.0);
@@ -370,9 +370,9 @@ private slots:
             });
         }
         QVERIFY(receiveAll(senderModel(2), 2));
-        QCOMPARE(files().at(0).fileStatus, QStringLiteral("cancelled"));
+        QCOMPARE(files().at(0).fileStatus, FileStatus::Cancelled);
         QVERIFY(files().at(0).isCancelled);
-        QCOMPARE(files().at(1).fileStatus, QStringLiteral("downloaded"));
+        QCOMPARE(files().at(1).fileStatus, FileStatus::Downloaded);
         QCOMPARE(savedFiles(), QStringList{"good.bin"});
         QCOMPARE(historySize(), 1);
     }
@@ -462,8 +462,7 @@ private slots:
         m_sender->onText("/" + QByteArray::number(kCode) + "/text",
                          R"({"raw_text":"h\u00e9llo \ud83d\ude00"})");
         std::optional<bool> ok;
-        SkarvelReceiver::receive(senderModel(0, "linux", "raw_text"), kCode,
-                                 QStringLiteral("raw_text"),
+        SkarvelReceiver::receive(senderModel(0, "linux", "raw_text"), kCode, ShareType::RawText,
                                  [&](bool done, const QString&) { ok = done; });
         QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), kWaitMs);
         QVERIFY(*ok);
@@ -525,7 +524,7 @@ private slots:
             const AccessAnswer& access = result->value();
             QCOMPARE(access.accepted, accepted);
             QCOMPARE(access.code, code);
-            QCOMPARE(access.type, type);
+            QCOMPARE(shareTypeText(access.type), type);
         }
         QVERIFY(SkarvelReceiver::id().has_value());
         QVERIFY(*SkarvelReceiver::id() >= 0 && *SkarvelReceiver::id() <= 9999);

@@ -341,9 +341,9 @@ private slots:
         const auto& entries = controller.receiverData();
         QCOMPARE(entries.size(), std::size_t(2));
         QCOMPARE(entries[0].first, QStringLiteral("7"));
-        QCOMPARE(entries[0].second, (ReceiverReport{"Bob", "windows", "", "0", 3, "true"}));
+        QCOMPARE(entries[0].second, (ReceiverReport{"Bob", "windows", "", 0, 3, true}));
         QCOMPARE(entries[1].first, QStringLiteral("9"));
-        QCOMPARE(entries[1].second, (ReceiverReport{"Bob", "windows", "a.txt", "1", 3, "false"}));
+        QCOMPARE(entries[1].second, (ReceiverReport{"Bob", "windows", "a.txt", 1, 3, false}));
     }
 
     void guessingTheCodeIsStopped() {
@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(self.osText(), QStringLiteral("linux"));
         QCOMPARE(self.versionText(), QStringLiteral("Test OS 1.0"));
         QCOMPARE(self.filesCount, qint64(3));
-        QCOMPARE(self.type, QStringLiteral("file"));
+        QCOMPARE(self.type, ShareType::File);
         QVERIFY(SkarvelSender::hasMultipleFiles());
     }
 };

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(role(2, ProgressRowsModel::StatusTextRole).toString(), QStringLiteral("Waiting"));
 
         QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
-        files.setFileStatus(1, QStringLiteral("downloading"));
+        files.setFileStatus(1, FileStatus::Downloading);
         files.setPercentage(1, 42);
         QCOMPARE(changed.count(), 2);
         for (const auto& arguments : changed) {
@@ -170,7 +170,7 @@ private slots:
                  QStringLiteral("Waiting"));
         QCOMPARE(rows.data(rows.index(0), ProgressRowsModel::HasStateRole).toBool(), true);
         QCOMPARE(rows.data(rows.index(1), ProgressRowsModel::HasStateRole).toBool(), false);
-        files.setFileStatus(0, QStringLiteral("cancelled"));
+        files.setFileStatus(0, FileStatus::Cancelled);
         QCOMPARE(rows.data(rows.index(0), ProgressRowsModel::StatusTextRole).toString(),
                  QStringLiteral("Cancelled"));
     }

@@ -36,7 +36,7 @@ private Q_SLOTS:
         methods::generatePercentageList(2);
         state.files()->setPercentage(0, 55);
         state.files()->setCancelled(1, true);
-        state.files()->setFileStatus(0, QStringLiteral("downloaded"));
+        state.files()->setFileStatus(0, FileStatus::Downloaded);
         state.setMinSpeed(1.5);
         state.setMaxSpeed(9.5);
         state.setEstimatedTime(QStringLiteral("About 3 seconds left"));
@@ -49,7 +49,7 @@ private Q_SLOTS:
             QCOMPARE(row.percentage, 0.0);
             QVERIFY(!row.isCancelled);
             QVERIFY(!row.isReceived);
-            QCOMPARE(row.fileStatus, QStringLiteral("waiting"));
+            QCOMPARE(row.fileStatus, FileStatus::Waiting);
         }
         // The shared figures keep the last transfer's values until replaced.
         QCOMPARE(state.minSpeed(), 1.5);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(entries[0].first, QStringLiteral("17"));
         QCOMPARE(entries[1].first, QStringLiteral("42"));
         QCOMPARE(entries[2].first, QStringLiteral("9"));
-        QCOMPARE(entries[0].second.isCompleted, QStringLiteral("true"));
+        QVERIFY(entries[0].second.isCompleted);
         QCOMPARE(entries[0].second.currentFileName, QString());
         QCOMPARE(entries[0].second.filesCount, 3);
 

@@ -61,18 +61,18 @@ private slots:
     }
 
     void statusText_data() {
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<FileStatus>("status");
         QTest::addColumn<double>("percentage");
         QTest::addColumn<QString>("text");
-        QTest::newRow("waiting") << "waiting" << 0.0 << "Waiting";
-        QTest::newRow("downloading") << "downloading" << 42.0 << "42.0";
-        QTest::newRow("downloading, start") << "downloading" << 0.0 << "0.0";
-        QTest::newRow("downloading, end") << "downloading" << 100.0 << "100.0";
-        QTest::newRow("cancelled") << "cancelled" << 17.0 << "Cancelled";
-        QTest::newRow("downloaded") << "downloaded" << 100.0 << "Completed";
+        QTest::newRow("waiting") << FileStatus::Waiting << 0.0 << "Waiting";
+        QTest::newRow("downloading") << FileStatus::Downloading << 42.0 << "42.0";
+        QTest::newRow("downloading, start") << FileStatus::Downloading << 0.0 << "0.0";
+        QTest::newRow("downloading, end") << FileStatus::Downloading << 100.0 << "100.0";
+        QTest::newRow("cancelled") << FileStatus::Cancelled << 17.0 << "Cancelled";
+        QTest::newRow("downloaded") << FileStatus::Downloaded << 100.0 << "Completed";
     }
     void statusText() {
-        QFETCH(QString, status);
+        QFETCH(FileStatus, status);
         QFETCH(double, percentage);
         QFETCH(QString, text);
         QCOMPARE(methods::getStatusWidget(status, percentage), text);

@@ -20,7 +20,7 @@ private slots:
         QCOMPARE(model->osText(), QStringLiteral("windows"));
         QCOMPARE(model->versionText(), QStringLiteral("10"));
         QCOMPARE(model->avatar, QByteArray("\x89PN"));
-        QCOMPARE(model->type, QStringLiteral("file"));
+        QCOMPARE(model->type, ShareType::File);
         QVERIFY(!model->isRawText());
     }
 
@@ -31,7 +31,7 @@ private slots:
         QVERIFY(!model->ip && !model->port && !model->filesCount && !model->avatar);
         QVERIFY(model->host.is_null());
         QCOMPARE(model->hostText(), QString());
-        QCOMPARE(model->type, QStringLiteral("file"));
+        QCOMPARE(model->type, ShareType::File);
     }
 
     void textSender() {

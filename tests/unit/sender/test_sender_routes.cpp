@@ -35,6 +35,18 @@ HttpRequest request(const QByteArray& target, std::optional<QByteArray> host,
     return request;
 }
 
+// A report in the words the request carried, to compare with the table.
+QVariantMap asMap(const ProgressReport& got) {
+    const ReceiverReport& report = got.report;
+    return {{"receiverID", got.receiverId},
+            {"hostName", report.hostName},
+            {"os", report.os},
+            {"currentFileName", report.currentFileName},
+            {"currentFileNumber", QString::number(report.currentFileNumber)},
+            {"filesCount", report.filesCount},
+            {"isCompleted", report.isCompleted ? "true" : "false"}};
+}
+
 } // namespace
 
 class TestSenderRoutes : public QObject {
@@ -257,8 +269,8 @@ private slots:
         QFETCH(Headers, headers);
         QFETCH(QVariantMap, report);
         HttpRequest r = request("/receiver-data", QByteArray("192.168.1.5:4040"), headers);
-        const auto got = progressReport(threeFiles(), r);
-        QCOMPARE(got.value_or(QVariantMap()), report);
+        const std::optional<ProgressReport> got = progressReport(threeFiles(), r);
+        QCOMPARE(got ? asMap(*got) : QVariantMap(), report);
     }
 
     void reportOnATextShareNamesNoFile() {

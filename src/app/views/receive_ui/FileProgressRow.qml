@@ -14,7 +14,7 @@ RaisedCard {
     required property string iconSource
     required property string iconTint
     required property real percentage
-    required property string fileStatus
+    required property int fileStatus
     required property string statusText
     required property bool isCancelled
     required property bool isReceived
@@ -25,7 +25,7 @@ RaisedCard {
     property real pageWidth: 400
     property bool wide: true
     property string estimatedTime
-    readonly property bool downloading: fileStatus === "downloading"
+    readonly property bool downloading: fileStatus === FileProgressModel.Downloading
     // "restart", "done", "cancel" or "": the control at the end of the row.
     readonly property string control: !hasState ? "" : isCancelled ? "restart"
                                                      : isReceived ? "done" : "cancel"

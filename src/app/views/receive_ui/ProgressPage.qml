@@ -48,13 +48,13 @@ Page {
     BusyIndicator {
         objectName: "namesBusy"
         anchors.centerIn: parent
-        visible: !progressModel.isRawText && progressModel.namesState === "loading"
+        visible: !progressModel.isRawText && progressModel.namesState === ProgressPageModel.Loading
         running: visible
     }
     RaisedCard {
         objectName: "namesFailed"
         anchors.centerIn: parent
-        visible: !progressModel.isRawText && progressModel.namesState === "failed"
+        visible: !progressModel.isRawText && progressModel.namesState === ProgressPageModel.Failed
         radius: 20
         padding: 24
         Label {
@@ -67,7 +67,7 @@ Page {
         id: fileList
         objectName: "fileList"
         anchors.fill: parent
-        visible: !progressModel.isRawText && progressModel.namesState === "ready"
+        visible: !progressModel.isRawText && progressModel.namesState === ProgressPageModel.Ready
         clip: true
         spacing: 12
         topMargin: 16

@@ -76,7 +76,7 @@ Page {
     // Scanning.
     LottieView {
         objectName: "searchingView"
-        visible: receiveModel.view === "scanning"
+        visible: receiveModel.view === ReceivePageModel.Scanning
         running: visible
         anchors.centerIn: parent
         width: Math.min(page.width, page.height) / 1.6
@@ -87,7 +87,7 @@ Page {
     // Nothing found.
     Flickable {
         objectName: "emptyView"
-        visible: receiveModel.view === "empty"
+        visible: receiveModel.view === ReceivePageModel.Empty
         anchors.fill: parent
         contentHeight: Math.max(height, emptyColumn.height)
         boundsBehavior: Flickable.StopAtBounds
@@ -106,7 +106,7 @@ Page {
                 width: 200
                 height: 200
                 asset: "assets/lottie/sender_not_found.json"
-                running: receiveModel.view === "empty"
+                running: receiveModel.view === ReceivePageModel.Empty
             }
             RaisedCard {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -153,7 +153,7 @@ Page {
     // Waiting for the sender's approval.
     Column {
         objectName: "waitingView"
-        visible: receiveModel.view === "waiting"
+        visible: receiveModel.view === ReceivePageModel.Waiting
         anchors.left: parent.left
         anchors.right: parent.right
         topPadding: Math.max(0, page.windowHeight / 2 - 80)
@@ -191,7 +191,7 @@ Page {
     ListView {
         id: senderList
         objectName: "senderList"
-        visible: receiveModel.view === "list"
+        visible: receiveModel.view === ReceivePageModel.List
         anchors.fill: parent
         anchors.leftMargin: page.wide ? 120 : 0
         anchors.rightMargin: page.wide ? 120 : 0

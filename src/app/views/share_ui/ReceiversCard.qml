@@ -22,7 +22,7 @@ RaisedCard {
                 objectName: "receiverItem"
                 width: parent.width
                 spacing: 6
-                readonly property string statusText: model.isCompleted === "true"
+                readonly property string statusText: model.isCompleted
                     ? (card.isRawText ? "Text is received" : "All files sent")
                     : "Sending '" + model.currentFileName + "' (" + model.currentFileNumber
                       + " out of " + model.filesCount + " files)"

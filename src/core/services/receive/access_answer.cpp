@@ -21,7 +21,7 @@ Result<AccessAnswer> AccessAnswer::fromJson(const nlohmann::ordered_json& object
     if (type != object.end() && !type->is_null()) {
         if (!type->is_string())
             return fail("the access answer's \"type\" is not a text");
-        answer.type = QString::fromStdString(type->get<std::string>());
+        answer.type = shareTypeFromText(QString::fromStdString(type->get<std::string>()));
     }
     return answer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "models/share_type.h"
 
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
@@ -11,7 +12,7 @@ namespace dravnel {
 struct AccessAnswer {
     bool accepted = false;
     qint64 code = -1;
-    QString type = QStringLiteral("file"); // "raw_text" for a text share
+    ShareType type = ShareType::File;
 
     // Strict reading of the decoded answer: "accepted" a boolean, "code" a whole number,
     // "type" a text or missing.

@@ -105,7 +105,7 @@ void ReceiverService::Attempt::succeed(const QString& path) {
     if (store::Box* box = app_data::box())
         methods::storeHistory(*box, path);
     if (rows)
-        rows->setFileStatus(index, QStringLiteral("downloaded"));
+        rows->setFileStatus(index, FileStatus::Downloaded);
     Q_EMIT service.fileFinished(index, true, path, QString());
 }
 
@@ -113,7 +113,7 @@ void ReceiverService::Attempt::fail(const QString& path, const QString& reason, 
     release();
     service.progress().setSpeed(0.0);
     if (rows) {
-        rows->setFileStatus(index, QStringLiteral("cancelled"));
+        rows->setFileStatus(index, FileStatus::Cancelled);
         rows->setCancelled(index, true);
     }
     qDebug().noquote() << (cancelled ? reason
@@ -146,7 +146,7 @@ public:
             // A restart has already brought this file in, or is fetching it right now.
             if (files.at(index).isReceived || receiver.isRunning(index, &files))
                 continue;
-            files.setFileStatus(index, QStringLiteral("downloading"));
+            files.setFileStatus(index, FileStatus::Downloading);
             const auto name = receiver.m_pathsInfo->nameToFetch(index);
             if (!name) {
                 stop(QStringLiteral("the package path \"%1\" has fewer than five pieces")
@@ -258,9 +258,9 @@ void ReceiverService::isRequestAccepted(const SenderModel& sender,
         this);
 }
 
-void ReceiverService::receive(const SenderModel& sender, qint64 code, const QString& type,
+void ReceiverService::receive(const SenderModel& sender, qint64 code, ShareType type,
                               TransferDone done) {
-    if (type == QLatin1String("raw_text"))
+    if (type == ShareType::RawText)
         receiveText(sender, code, std::move(done));
     else
         receiveFiles(sender, code, std::move(done));
@@ -372,7 +372,7 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     auto sampler = std::make_shared<SpeedSampler>();
     sendBackReceiverRealtimeData(sender, index, false);
     stopwatch->start();
-    files.setFileStatus(index, QStringLiteral("downloading"));
+    files.setFileStatus(index, FileStatus::Downloading);
 
     auto* download = new FileDownload(*url, *path, m_hooks.downloadIdleTimeoutMs(), this);
     connect(token.get(), &CancelToken::cancelRequested, download, &FileDownload::cancel);

@@ -51,10 +51,9 @@ public:
     // is none (the sender is gone, the answer is malformed). Draws a new receiver id.
     void isRequestAccepted(const SenderModel& sender,
                            std::function<void(Result<AccessAnswer>)> done);
-    // Starts the transfer the sender approved: its text when `type` is "raw_text", otherwise
-    // its files. Returns at once; `done` (optional) is called when it has ended.
-    void receive(const SenderModel& sender, qint64 code, const QString& type,
-                 TransferDone done = {});
+    // Starts the transfer the sender approved: its text or its files. Returns at once; `done`
+    // (optional) is called when it has ended.
+    void receive(const SenderModel& sender, qint64 code, ShareType type, TransferDone done = {});
     // Fetches the path list, then every file not cancelled, one after another, reporting each
     // to the sender, then the completion report; sets isFinished and totalTimeElapsed. `ok` is
     // false when the transfer stopped early (no path list, a malformed one, too many paths).

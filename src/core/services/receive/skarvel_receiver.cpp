@@ -35,7 +35,7 @@ void SkarvelReceiver::isRequestAccepted(const SenderModel& sender,
     service().isRequestAccepted(sender, std::move(done));
 }
 
-void SkarvelReceiver::receive(const SenderModel& sender, qint64 code, const QString& type,
+void SkarvelReceiver::receive(const SenderModel& sender, qint64 code, ShareType type,
                               TransferDone done) {
     service().receive(sender, code, type, std::move(done));
 }

@@ -44,7 +44,7 @@ public:
     // --- receiving ---
     static void isRequestAccepted(const SenderModel& sender,
                                   std::function<void(Result<AccessAnswer>)> done);
-    static void receive(const SenderModel& sender, qint64 code, const QString& type,
+    static void receive(const SenderModel& sender, qint64 code, ShareType type,
                         TransferDone done = {});
     static void receiveFiles(const SenderModel& sender, qint64 code, TransferDone done = {});
     static void receiveText(const SenderModel& sender, qint64 code, TransferDone done = {});

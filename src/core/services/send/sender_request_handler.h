@@ -4,9 +4,9 @@
 #include "services/http/http_response.h"
 #include "services/send/approval_prompt.h"
 #include "services/send/code_guess_limiter.h"
+#include "services/send/sender_routes.h"
 #include "services/send/share_session.h"
 
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -19,8 +19,8 @@ public:
     struct Hooks {
         // The prompt that asks the user; none means every request is denied.
         std::function<ApprovalPrompt*()> approvalPrompt;
-        // Receives each valid progress report (the map processReceiversData takes).
-        std::function<void(const QVariantMap& report)> report;
+        // Receives each valid progress report.
+        std::function<void(const sender_routes::ProgressReport& report)> report;
     };
 
     SenderRequestHandler(std::shared_ptr<const ShareSession> session, Hooks hooks);

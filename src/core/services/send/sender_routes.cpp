@@ -122,8 +122,8 @@ Result<QString> downloadPath(const ShareSession& session, const QByteArray& inde
     return path;
 }
 
-std::optional<QVariantMap> progressReport(const ShareSession& session,
-                                          const http::HttpRequest& request) {
+std::optional<ProgressReport> progressReport(const ShareSession& session,
+                                             const http::HttpRequest& request) {
     const auto id = request.header("receiverID");
     const auto os = request.header("os");
     const auto hostName = request.header("hostName");
@@ -140,15 +140,10 @@ std::optional<QVariantMap> progressReport(const ShareSession& session,
     const QString fileName =
         *number == 0 ? QString()
                      : methods::localFileName(session.fileList.at(qsizetype(*number - 1)));
-    return QVariantMap{
-        {QStringLiteral("receiverID"), QString::fromLatin1(*id)},
-        {QStringLiteral("hostName"), peerText(*hostName)},
-        {QStringLiteral("os"), peerText(*os)},
-        {QStringLiteral("currentFileName"), fileName},
-        {QStringLiteral("currentFileNumber"), QString::fromLatin1(*currentFile)},
-        {QStringLiteral("filesCount"), int(session.fileList.size())},
-        {QStringLiteral("isCompleted"), peerText(*isCompleted)},
-    };
+    return ProgressReport{QString::fromLatin1(*id),
+                          ReceiverReport{peerText(*hostName), peerText(*os), fileName, int(*number),
+                                         int(session.fileList.size()),
+                                         *isCompleted == QByteArrayView("true")}};
 }
 
 std::optional<std::pair<QString, QString>> accessRequester(const http::HttpRequest& request) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/result.h"
+#include "controllers/receiver_data_controller.h"
 #include "services/http/http_request.h"
 #include "services/send/share_session.h"
 
 #include <QByteArray>
-#include <QVariantMap>
 #include <optional>
 #include <utility>
 
@@ -49,11 +49,17 @@ QByteArray textAnswer(const ShareSession& session);
 // The file list entry a download asks for, or why there is none.
 Result<QString> downloadPath(const ShareSession& session, const QByteArray& indexPiece);
 
-// A progress report as processReceiversData takes it, or nullopt when the request lacks one of
-// the five headers, names no file of the share ("0" stands for the final report) or carries an
+// One receiver's progress report, ready for ReceiverDataController.
+struct ProgressReport {
+    QString receiverId;
+    ReceiverReport report;
+};
+
+// The progress report a request carries, or nullopt when the request lacks one of the five
+// headers, names no file of the share ("0" stands for the final report) or carries an
 // identifier outside 0 to 9,999 (so strangers cannot grow the list without end).
-std::optional<QVariantMap> progressReport(const ShareSession& session,
-                                          const http::HttpRequest& request);
+std::optional<ProgressReport> progressReport(const ShareSession& session,
+                                             const http::HttpRequest& request);
 
 // The receiver's name and system from an access request; nullopt when either header is missing.
 // Texts from the network are cut to kMaxPeerText characters.

@@ -79,10 +79,10 @@ void SenderService::showSnackBar(const QString& text) {
         qInfo().noquote() << text;
 }
 
-void SenderService::takeReport(const QVariantMap& report) {
+void SenderService::takeReport(const QString& receiverId, const ReceiverReport& report) {
     if (m_receivers)
-        m_receivers->processReceiversData(report);
-    Q_EMIT reportReceived(report.value(QStringLiteral("receiverID")).toString(), report);
+        m_receivers->processReceiversData(receiverId, report);
+    Q_EMIT reportReceived(receiverId, report);
 }
 
 void SenderService::handleSharing(const QStringList& appList, bool isRawText,
@@ -156,13 +156,13 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
 
     auto session = std::make_shared<ShareSession>();
     const QPointer<SenderService> self(this);
-    SenderRequestHandler handler(session, {[self]() -> ApprovalPrompt* {
-                                               return self ? self->m_hooks.approvalPrompt : nullptr;
-                                           },
-                                           [self](const QVariantMap& report) {
-                                               if (self)
-                                                   self->takeReport(report);
-                                           }});
+    SenderRequestHandler handler(
+        session,
+        {[self]() -> ApprovalPrompt* { return self ? self->m_hooks.approvalPrompt : nullptr; },
+         [self](const sender_routes::ProgressReport& progress) {
+             if (self)
+                 self->takeReport(progress.receiverId, progress.report);
+         }});
     auto* server = new http::HttpServer(handler, {}, this);
     if (!server->listen(address, m_hooks.servicePort())) {
         const QString error = server->errorString();

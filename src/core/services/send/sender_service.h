@@ -8,12 +8,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <functional>
 
 namespace dravnel {
 
 class ReceiverDataController;
+struct ReceiverReport;
 struct ServiceHooks;
 
 namespace http {
@@ -74,13 +74,13 @@ Q_SIGNALS:
     // The server stopped listening (downloads under way still finish).
     void shareStopped();
     // A receiver's progress report, as stored in ReceiverDataController.
-    void reportReceived(const QString& receiverId, const QVariantMap& report);
+    void reportReceived(const QString& receiverId, const dravnel::ReceiverReport& report);
 
 private:
     // Binds the server and fixes what it answers with.
     ShareError startServer(const QStringList& fileList, bool isApk, bool isRawText);
     void showSnackBar(const QString& text);
-    void takeReport(const QVariantMap& report);
+    void takeReport(const QString& receiverId, const ReceiverReport& report);
 
     const ServiceHooks& m_hooks;
     QPointer<ReceiverDataController> m_receivers;

@@ -1,9 +1,11 @@
 #include "services/send/share_session.h"
 
+#include "models/share_type.h"
+
 namespace dravnel {
 
 QString ShareSession::type() const {
-    return isRawText ? QStringLiteral("raw_text") : QStringLiteral("file");
+    return shareTypeText(isRawText ? ShareType::RawText : ShareType::File);
 }
 
 } // namespace dravnel

@@ -18,6 +18,7 @@ struct ShareSession {
     QString sharedText;
     QByteArray serverInfo; // the "/dravnel-server" answer, compact JSON
 
+    // The share's type as the wire words it.
     QString type() const;
 };
 
