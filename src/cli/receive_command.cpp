@@ -36,13 +36,13 @@ QString describe(const SenderModel& sender) {
                              ? QStringLiteral("Raw text")
                              : QStringLiteral("%1 file(s)").arg(sender.filesCount.value_or(0));
     return QStringLiteral("%1  %2  %3  %4")
-        .arg(terminalSafe(sender.hostText()), sender.ip.value_or(QString()),
-             terminalSafe(sender.osText()), what);
+        .arg(terminalSafe(sender.host), sender.ip.value_or(QString()), terminalSafe(sender.os),
+             what);
 }
 
 bool matches(const SenderModel& sender, const QString& wanted) {
     return sender.ip.value_or(QString()) == wanted ||
-           sender.hostText().compare(wanted, Qt::CaseInsensitive) == 0;
+           sender.host.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // One run of "receive", step by step on the event loop.

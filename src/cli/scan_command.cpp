@@ -59,8 +59,8 @@ int runScan(const QStringList& arguments) {
     }
     for (const SenderModel& sender : found) {
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
-                     .arg(terminalSafe(sender.hostText()), sender.ip.value_or(QString()),
-                          terminalSafe(sender.osText()), what(sender)));
+                     .arg(terminalSafe(sender.host), sender.ip.value_or(QString()),
+                          terminalSafe(sender.os), what(sender)));
     }
     return 0;
 }

@@ -67,8 +67,8 @@ void TerminalNavigation::openSharePage(bool isRawText) {
     m_out << "Receiver can discover you as,\n"
           << "  IP      : " << self.ip.value_or(QString()) << ':' << self.port.value_or(0) << '\n'
           << "  User    : " << terminalSafe(username.value_or(QString())) << '\n'
-          << "  OS      : " << self.osText() << '\n'
-          << "  Version : " << terminalSafe(self.versionText()) << '\n'
+          << "  OS      : " << self.os << '\n'
+          << "  Version : " << terminalSafe(self.version) << '\n'
           << "Server information: " << sender.skarvelURL() << '\n'
           << "Waiting for receivers; press Ctrl-C to stop sharing.\n"
           << Qt::flush;

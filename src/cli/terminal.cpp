@@ -35,7 +35,7 @@ StopSignals::StopSignals(QObject* parent)
         char buffer[16];
         while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
         }
-        emit stopRequested();
+        Q_EMIT stopRequested();
     });
     struct sigaction action = {};
     action.sa_handler = &onSignal;

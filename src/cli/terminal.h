@@ -19,7 +19,7 @@ public:
     explicit StopSignals(QObject* parent = nullptr);
     ~StopSignals() override;
 
-signals:
+Q_SIGNALS:
     void stopRequested();
 
 private:

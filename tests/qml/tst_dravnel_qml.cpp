@@ -112,7 +112,7 @@ private:
 
 class Setup : public QObject {
     Q_OBJECT
-public slots:
+public Q_SLOTS:
     void applicationAvailable() {
         m_home = std::make_unique<TempHome>();
         m_support.platform = &FakePlatform::install(m_home->path());

@@ -24,11 +24,11 @@ QVariant SenderListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case HostRole:
-        return sender.hostText();
+        return sender.host;
     case IpRole:
         return sender.ip.value_or(QString());
     case OsRole:
-        return sender.osText();
+        return sender.os;
     case FilesTextRole:
         return sender.isRawText() ? QStringLiteral("Raw text")
                                   : QStringLiteral("%1 file(s)").arg(sender.filesCount.value_or(0));

@@ -14,8 +14,8 @@ SharePageModel::SharePageModel(SenderService& sender, QObject* parent)
     const SenderModel info = sender.getServerInfo();
     m_skarvelURL = sender.skarvelURL();
     m_ip = info.ip.value_or(QString());
-    m_os = info.osText();
-    m_version = info.versionText();
+    m_os = info.os;
+    m_version = info.version;
     m_hasMultipleFiles = sender.hasMultipleFiles();
 }
 

@@ -1,6 +1,7 @@
 #include "models/sender_model.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace dravnel {
 
@@ -43,6 +44,15 @@ Result<> readText(const json& object, const char* key, std::optional<QString>& o
     return {};
 }
 
+// An untyped field as it is shown.
+QString displayText(const json& value) {
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
 } // namespace
 
 Result<SenderModel> SenderModel::fromJson(const json& object) {
@@ -62,7 +72,7 @@ Result<SenderModel> SenderModel::fromJson(const json& object) {
     for (const auto& [key, field] : {std::pair{"host", &model.host}, std::pair{"os", &model.os},
                                      std::pair{"version", &model.version}}) {
         if (const auto it = object.find(key); it != object.end())
-            *field = *it;
+            *field = displayText(*it);
     }
     if (const auto it = object.find("avatar"); it != object.end()) {
         if (!it->is_array())
@@ -78,26 +88,6 @@ Result<SenderModel> SenderModel::fromJson(const json& object) {
         model.avatar = std::move(bytes);
     }
     return model;
-}
-
-QString jsonDisplayText(const json& value) {
-    if (value.is_null())
-        return {};
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
-}
-
-QString SenderModel::hostText() const {
-    return jsonDisplayText(host);
-}
-
-QString SenderModel::osText() const {
-    return jsonDisplayText(os);
-}
-
-QString SenderModel::versionText() const {
-    return jsonDisplayText(version);
 }
 
 } // namespace dravnel

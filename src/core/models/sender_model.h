@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace dravnel {
@@ -17,25 +17,19 @@ struct SenderModel {
     std::optional<QString> ip;
     std::optional<qint64> port;
     std::optional<qint64> filesCount;
-    nlohmann::ordered_json host; // null when absent
-    nlohmann::ordered_json os;
-    nlohmann::ordered_json version;
+    // The untyped fields as they are shown: a text as it is, any other value as compact JSON,
+    // absent or null as "".
+    QString host;
+    QString os;
+    QString version;
     std::optional<QByteArray> avatar;
     ShareType type = ShareType::File;
 
     // Fails when the object is no valid server information.
     static Result<SenderModel> fromJson(const nlohmann::ordered_json& object);
 
-    // Display forms of the untyped fields: a text as it is, anything else as compact JSON,
-    // absent as "".
-    QString hostText() const;
-    QString osText() const;
-    QString versionText() const;
     bool isRawText() const { return type == ShareType::RawText; }
 };
-
-// Text form of an untyped JSON field, as shown to the user.
-QString jsonDisplayText(const nlohmann::ordered_json& value);
 
 } // namespace dravnel
 

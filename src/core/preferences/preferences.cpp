@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace dravnel {
 
@@ -24,15 +25,21 @@ std::string prefixed(const QString& key) {
 
 } // namespace
 
+struct Preferences::Maps {
+    json file;   // everything in the file, prefixed keys and foreign ones
+    json values; // the program's own keys, prefix removed
+};
+
 Preferences::Preferences(json fileMap)
-    : m_fileMap(std::move(fileMap))
-    , m_values(json::object()) {
+    : m_maps(new Maps{std::move(fileMap), json::object()}) {
     const std::string prefix = kPrefix;
-    for (const auto& [key, value] : m_fileMap.items()) {
+    for (const auto& [key, value] : m_maps->file.items()) {
         if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0)
-            m_values[key.substr(prefix.size())] = value;
+            m_maps->values[key.substr(prefix.size())] = value;
     }
 }
+
+Preferences::~Preferences() = default;
 
 std::optional<QString> Preferences::filePath() {
     const auto folder = applicationDataFolder(Platform::instance());
@@ -79,19 +86,19 @@ void Preferences::reset() {
 }
 
 bool Preferences::contains(const QString& key) const {
-    return m_values.contains(key.toStdString());
+    return m_maps->values.contains(key.toStdString());
 }
 
 std::optional<bool> Preferences::getBool(const QString& key) const {
-    const auto it = m_values.find(key.toStdString());
-    if (it == m_values.end() || !it->is_boolean())
+    const auto it = m_maps->values.find(key.toStdString());
+    if (it == m_maps->values.end() || !it->is_boolean())
         return std::nullopt;
     return it->get<bool>();
 }
 
 std::optional<QString> Preferences::getString(const QString& key) const {
-    const auto it = m_values.find(key.toStdString());
-    if (it == m_values.end() || !it->is_string())
+    const auto it = m_maps->values.find(key.toStdString());
+    if (it == m_maps->values.end() || !it->is_string())
         return std::nullopt;
     return QString::fromStdString(it->get<std::string>());
 }
@@ -105,8 +112,8 @@ bool Preferences::setString(const QString& key, const QString& value) {
 }
 
 bool Preferences::set(const QString& key, json value) {
-    m_values[key.toStdString()] = value;
-    m_fileMap[prefixed(key)] = std::move(value);
+    m_maps->values[key.toStdString()] = value;
+    m_maps->file[prefixed(key)] = std::move(value);
     return writeFile();
 }
 
@@ -118,7 +125,7 @@ bool Preferences::writeFile() const {
     }
     // Write to a temporary file and rename, so a crash never leaves half a file behind.
     QSaveFile file(*path);
-    const std::string text = m_fileMap.dump();
+    const std::string text = m_maps->file.dump();
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
         !file.commit()) {
         qWarning().noquote() << "Error saving preferences to disk: " + file.errorString();

@@ -3,7 +3,8 @@
 #include "common/result.h"
 
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace dravnel {
@@ -36,13 +37,16 @@ public:
     bool setBool(const QString& key, bool value);
     bool setString(const QString& key, const QString& value);
 
+    ~Preferences();
+
 private:
+    struct Maps;
+
     explicit Preferences(nlohmann::ordered_json fileMap);
     bool set(const QString& key, nlohmann::ordered_json value);
     bool writeFile() const;
 
-    nlohmann::ordered_json m_fileMap; // everything in the file, prefixed keys and foreign ones
-    nlohmann::ordered_json m_values;  // the program's own keys, prefix removed
+    std::unique_ptr<Maps> m_maps;
 };
 
 } // namespace dravnel

@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!object)
         return 0;
     if (const auto sender = SenderModel::fromJson(*object)) {
-        (void)sender->hostText();
-        (void)sender->osText();
-        (void)sender->versionText();
+        (void)sender->host;
+        (void)sender->os;
+        (void)sender->version;
         if (const auto info = PathsInfo::fromJson(*object)) {
             (void)info->displayNames(*sender);
             for (int i = 0; i < info->paths.size(); ++i) {

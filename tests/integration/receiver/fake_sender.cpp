@@ -100,7 +100,7 @@ void FakeSender::onData(QTcpSocket* socket) {
                                    lines[i].mid(colon + 1).trimmed());
     }
     m_requests.append(request);
-    emit requestSeen(request);
+    Q_EMIT requestSeen(request);
     const auto handler = m_handlers.value(request.target);
     if (handler)
         handler(request, socket);

@@ -70,7 +70,7 @@ public:
                             const QByteArray& contentType = "text/plain; charset=utf-8");
     static void streamFile(QTcpSocket* socket, const FileAnswer& answer);
 
-signals:
+Q_SIGNALS:
     void requestSeen(const dravnel::test::SeenRequest& request);
 
 private:

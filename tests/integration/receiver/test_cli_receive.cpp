@@ -176,7 +176,7 @@ private:
         return QDir(receivedFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));

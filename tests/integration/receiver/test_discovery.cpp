@@ -63,7 +63,7 @@ private:
         return result;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         // Any free port will do; the scan is pointed at it through the port seam.
         QTcpServer probe;
@@ -119,7 +119,7 @@ private slots:
         sender(7, QStringLiteral("seven"));
         const auto found = scan({at(1)});
         QCOMPARE(addressesOf(found), (QStringList{at(7), at(20)}));
-        QCOMPARE(found[0].hostText(), QStringLiteral("seven"));
+        QCOMPARE(found[0].host, QStringLiteral("seven"));
     }
 
     void twoNetworksAreSortedByHostThenNetwork() {

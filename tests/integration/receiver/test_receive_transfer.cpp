@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 using namespace dravnel;
 using namespace dravnel::test;
@@ -123,7 +124,7 @@ private:
         return history ? int((*history)->size()) : 0;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));

@@ -86,7 +86,7 @@ class TestCliSend : public QObject {
         return answer ? answer->body : "(no answer)";
     }
 
-private slots:
+private Q_SLOTS:
     void cleanup() {
         if (m_cli && m_cli->state() != QProcess::NotRunning) {
             m_cli->kill();

@@ -82,7 +82,7 @@ class TestSenderProtocol : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-private slots:
+private Q_SLOTS:
     void init() { f = std::make_unique<SenderFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -508,9 +508,9 @@ private slots:
         const SenderModel self = SkarvelSender::getServerInfo();
         QCOMPARE(self.ip, QStringLiteral("127.0.0.9"));
         QCOMPARE(self.port, qint64(f->port()));
-        QCOMPARE(self.hostText(), QStringLiteral("sender-machine"));
-        QCOMPARE(self.osText(), QStringLiteral("linux"));
-        QCOMPARE(self.versionText(), QStringLiteral("Test OS 1.0"));
+        QCOMPARE(self.host, QStringLiteral("sender-machine"));
+        QCOMPARE(self.os, QStringLiteral("linux"));
+        QCOMPARE(self.version, QStringLiteral("Test OS 1.0"));
         QCOMPARE(self.filesCount, qint64(3));
         QCOMPARE(self.type, ShareType::File);
         QVERIFY(SkarvelSender::hasMultipleFiles());

@@ -25,7 +25,7 @@ public:
 class TestAppUi : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() {
         m_home = std::make_unique<test::TempHome>();
         test::FakePlatform::install(m_home->path());

@@ -36,7 +36,7 @@ QByteArray pngOf(const QSize& size) {
 class TestTransferUi : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void qrPlacementUsesWholePixels_data() {
         QTest::addColumn<int>("available");
         QTest::addColumn<int>("modules");

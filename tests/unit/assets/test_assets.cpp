@@ -122,7 +122,7 @@ QJsonObject parse(const char* json) {
 class TestAssets : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void assetIsThereAndLoads_data();
     void assetIsThereAndLoads();
     void animationPlaysOnQtLottie_data();

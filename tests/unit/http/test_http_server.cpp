@@ -95,7 +95,7 @@ private:
         QCOMPARE(answer->body, QByteArray("GET /echo\nh\n(none)\n"));
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_filePath = m_dir.filePath(QStringLiteral("data.bin"));

@@ -7,7 +7,7 @@ using namespace dravnel;
 
 class TestErrorString : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void theFiveTextsInOrder() {
         const QStringList& texts = methods::errorStrings();
         QCOMPARE(texts.size(), 5);

@@ -24,7 +24,7 @@ class TestOpenFile : public QObject {
     std::unique_ptr<test::TempHome> m_home;
     test::FakePlatform* m_platform = nullptr;
 
-private slots:
+private Q_SLOTS:
     void init() {
         m_home = std::make_unique<test::TempHome>();
         m_platform = &test::FakePlatform::install(m_home->path());

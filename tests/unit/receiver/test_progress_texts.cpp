@@ -7,7 +7,7 @@ using namespace dravnel;
 
 class TestProgressTexts : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void estimatedTime_data() {
         QTest::addColumn<qint64>("receivedBits");
         QTest::addColumn<qint64>("totalBits");

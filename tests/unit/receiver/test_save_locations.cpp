@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 using namespace dravnel;
 using namespace dravnel::test;
@@ -48,7 +49,7 @@ private:
     QString saveFolder() const { return m_home->path() + QStringLiteral("/Downloads/Dravnel"); }
     store::Box& box() { return store::Store::box(app_data::kBoxName); }
 
-private slots:
+private Q_SLOTS:
     void init() {
         m_home = std::make_unique<TempHome>();
         m_platform = &FakePlatform::install(m_home->path());

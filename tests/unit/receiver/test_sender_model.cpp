@@ -1,13 +1,14 @@
 #include "models/sender_model.h"
 
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 using namespace dravnel;
 using json = nlohmann::ordered_json;
 
 class TestSenderModel : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void fullInformation() {
         const auto model = SenderModel::fromJson(json::parse(
             R"({"ip":"192.168.1.5","port":4040,"host":"alice","os":"windows","version":"10",
@@ -16,9 +17,9 @@ private slots:
         QCOMPARE(model->ip, QStringLiteral("192.168.1.5"));
         QCOMPARE(model->port, 4040);
         QCOMPARE(model->filesCount, 3);
-        QCOMPARE(model->hostText(), QStringLiteral("alice"));
-        QCOMPARE(model->osText(), QStringLiteral("windows"));
-        QCOMPARE(model->versionText(), QStringLiteral("10"));
+        QCOMPARE(model->host, QStringLiteral("alice"));
+        QCOMPARE(model->os, QStringLiteral("windows"));
+        QCOMPARE(model->version, QStringLiteral("10"));
         QCOMPARE(model->avatar, QByteArray("\x89PN"));
         QCOMPARE(model->type, ShareType::File);
         QVERIFY(!model->isRawText());
@@ -29,8 +30,7 @@ private slots:
             json::parse(R"({"ip":null,"port":null,"files-count":null,"type":null})"));
         QVERIFY(model);
         QVERIFY(!model->ip && !model->port && !model->filesCount && !model->avatar);
-        QVERIFY(model->host.is_null());
-        QCOMPARE(model->hostText(), QString());
+        QCOMPARE(model->host, QString());
         QCOMPARE(model->type, ShareType::File);
     }
 
@@ -43,9 +43,9 @@ private slots:
         const auto model =
             SenderModel::fromJson(json::parse(R"({"host":42,"os":["linux"],"version":{"a":1}})"));
         QVERIFY(model);
-        QCOMPARE(model->hostText(), QStringLiteral("42"));
-        QCOMPARE(model->osText(), QStringLiteral("[\"linux\"]"));
-        QCOMPARE(model->versionText(), QStringLiteral("{\"a\":1}"));
+        QCOMPARE(model->host, QStringLiteral("42"));
+        QCOMPARE(model->os, QStringLiteral("[\"linux\"]"));
+        QCOMPARE(model->version, QStringLiteral("{\"a\":1}"));
     }
 
     void avatarBytesAreTakenModulo256() {

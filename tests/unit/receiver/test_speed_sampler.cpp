@@ -32,7 +32,7 @@ Q_DECLARE_METATYPE(QList<Callback>)
 
 class TestSpeedSampler : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void scriptedCallbacks_data() {
         QTest::addColumn<QList<Callback>>("callbacks");
         QTest::addColumn<qint64>("total");

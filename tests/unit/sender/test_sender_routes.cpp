@@ -54,7 +54,7 @@ class TestSenderRoutes : public QObject {
 
     QTemporaryDir m_root;
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { test::FakePlatform::install(m_root.path()); }
 
     void routing_data() {

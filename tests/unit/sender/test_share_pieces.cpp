@@ -17,7 +17,7 @@ class TestSharePieces : public QObject {
 
     QTemporaryDir m_root;
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { test::FakePlatform::install(m_root.path()); }
 
     void accessCodeHasSevenDigits() {

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTimer>
+#include <nlohmann/json.hpp>
 
 namespace dravnel {
 

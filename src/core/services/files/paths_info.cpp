@@ -3,6 +3,8 @@
 #include "methods/path_names.h"
 #include "services/files/peer_file_names.h"
 
+#include <nlohmann/json.hpp>
+
 namespace dravnel {
 
 Result<PathsInfo> PathsInfo::fromJson(const nlohmann::ordered_json& object) {

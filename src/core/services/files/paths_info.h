@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace dravnel {

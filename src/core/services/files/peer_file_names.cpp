@@ -61,7 +61,8 @@ std::pair<QString, QString> splitExtension(const QString& name) {
 } // namespace
 
 QChar peerSeparator(const SenderModel& sender) {
-    const bool windows = sender.os.is_string() && sender.os.get<std::string>() == "windows";
+    // Only a text "windows" shows as exactly that; any other kind of value shows as JSON.
+    const bool windows = sender.os == QLatin1String("windows");
     return windows ? QLatin1Char('\\') : QLatin1Char('/');
 }
 

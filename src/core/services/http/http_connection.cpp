@@ -265,7 +265,7 @@ void HttpConnection::finish() {
         return;
     m_finished = true;
     m_idleTimer.stop();
-    emit closed();
+    Q_EMIT closed();
     deleteLater();
 }
 

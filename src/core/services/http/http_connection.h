@@ -31,7 +31,7 @@ public:
     // there is none.
     void closeWhenIdle();
 
-signals:
+Q_SIGNALS:
     // The connection is over; it deletes itself later.
     void closed();
 

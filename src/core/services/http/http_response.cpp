@@ -67,7 +67,7 @@ void HttpResponse::markFinished() {
         return;
     m_state = State::Finished;
     m_connection = nullptr;
-    emit finished();
+    Q_EMIT finished();
 }
 
 void HttpResponse::markAbandoned() {
@@ -75,7 +75,7 @@ void HttpResponse::markAbandoned() {
         return;
     m_state = State::Abandoned;
     m_connection = nullptr;
-    emit abandoned();
+    Q_EMIT abandoned();
 }
 
 } // namespace dravnel::http

@@ -43,7 +43,7 @@ public:
     bool isAnswered() const { return m_state != State::Open; }
     bool isAbandoned() const { return m_state == State::Abandoned; }
 
-signals:
+Q_SIGNALS:
     // The client went away before the answer was complete.
     void abandoned();
     // The whole answer has been handed to the connection.

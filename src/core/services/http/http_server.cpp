@@ -63,7 +63,7 @@ void HttpServer::close() {
     for (HttpConnection* connection : connections)
         connection->closeWhenIdle();
     if (m_connections.isEmpty())
-        emit drained();
+        Q_EMIT drained();
 }
 
 void HttpServer::acceptPending() {
@@ -78,7 +78,7 @@ void HttpServer::acceptPending() {
         connect(connection, &HttpConnection::closed, this, [this, connection] {
             m_connections.remove(connection);
             if (m_connections.isEmpty() && !m_tcp->isListening())
-                emit drained();
+                Q_EMIT drained();
         });
     }
 }

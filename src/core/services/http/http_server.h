@@ -38,7 +38,7 @@ public:
 
     int connectionCount() const { return int(m_connections.size()); }
 
-signals:
+Q_SIGNALS:
     // After close(): the last connection has ended.
     void drained();
 

@@ -4,6 +4,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <nlohmann/json.hpp>
 
 namespace dravnel {
 

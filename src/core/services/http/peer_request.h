@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 class QNetworkReply;

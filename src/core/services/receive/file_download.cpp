@@ -108,7 +108,7 @@ void FileDownload::onReadyRead() {
         wrote = true;
     }
     if (wrote)
-        emit progress(m_received, m_total);
+        Q_EMIT progress(m_received, m_total);
 }
 
 void FileDownload::onFinished() {
@@ -152,10 +152,10 @@ void FileDownload::succeed() {
     if (m_file.error() != QFileDevice::NoError) {
         const QString reason = m_file.errorString();
         QFile::remove(m_path);
-        emit finished(false, false, QStringLiteral("cannot write %1: %2").arg(m_path, reason));
+        Q_EMIT finished(false, false, QStringLiteral("cannot write %1: %2").arg(m_path, reason));
         return;
     }
-    emit finished(true, false, QString());
+    Q_EMIT finished(true, false, QString());
 }
 
 void FileDownload::fail(const QString& reason, bool cancelled) {
@@ -168,7 +168,7 @@ void FileDownload::fail(const QString& reason, bool cancelled) {
         m_file.close();
         QFile::remove(m_path);
     }
-    emit finished(false, cancelled, reason);
+    Q_EMIT finished(false, cancelled, reason);
 }
 
 void FileDownload::dropReply() {

@@ -37,7 +37,7 @@ public:
     // The length the sender announced; -1 when it gave none.
     qint64 total() const { return m_total; }
 
-signals:
+Q_SIGNALS:
     // After each piece of the body has been written: bytes so far and the announced length.
     void progress(qint64 received, qint64 total);
     // Emitted once. On failure `reason` says why, and the partial file is gone.

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <nlohmann/json.hpp>
 
 namespace dravnel {
 

@@ -73,7 +73,7 @@ void SenderDiscovery::advance() {
                 m_information = nullptr;
                 if (sender) {
                     m_senders.append(*sender);
-                    emit senderFound(*sender);
+                    Q_EMIT senderFound(*sender);
                 }
                 advance();
             },
@@ -87,7 +87,7 @@ void SenderDiscovery::finish() {
     if (m_finished)
         return;
     m_finished = true;
-    emit finished(m_senders);
+    Q_EMIT finished(m_senders);
 }
 
 } // namespace dravnel

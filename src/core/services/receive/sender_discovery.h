@@ -36,7 +36,7 @@ public:
     // For tests: caps the probes in flight at once (the open-file limit sets the real cap).
     void setMaxProbesInFlight(int count) { m_maxInFlight = count; }
 
-signals:
+Q_SIGNALS:
     // A sender confirmed, in list order, while the scan goes on.
     void senderFound(const dravnel::SenderModel& sender);
     void finished(const QList<dravnel::SenderModel>& senders);

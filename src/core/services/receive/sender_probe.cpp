@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHostAddress>
+#include <nlohmann/json.hpp>
 
 namespace dravnel {
 

@@ -36,7 +36,7 @@ void TcpProbe::end(bool connected) {
     m_socket.disconnect(this);
     // An immediate close: nothing is sent, the connection is dropped.
     m_socket.abort();
-    emit finished(connected);
+    Q_EMIT finished(connected);
 }
 
 } // namespace dravnel

@@ -17,7 +17,7 @@ public:
     void start();
     const QString& address() const { return m_address; }
 
-signals:
+Q_SIGNALS:
     // Emitted once; the probe may be deleted from the slot.
     void finished(bool connected);
 

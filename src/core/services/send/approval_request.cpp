@@ -17,7 +17,7 @@ void ApprovalRequest::answer(bool accepted) {
     if (m_answered)
         return;
     m_answered = true;
-    emit answered(accepted);
+    Q_EMIT answered(accepted);
     if (!m_abandoned && m_onAnswer)
         std::exchange(m_onAnswer, nullptr)(accepted);
 }
@@ -27,7 +27,7 @@ void ApprovalRequest::abandon() {
         return;
     m_abandoned = true;
     m_onAnswer = nullptr;
-    emit abandoned();
+    Q_EMIT abandoned();
 }
 
 } // namespace dravnel

@@ -30,7 +30,7 @@ public:
     // Called by the sender when the receiver has gone.
     void abandon();
 
-signals:
+Q_SIGNALS:
     void abandoned();
     void answered(bool accepted);
 
