@@ -8,6 +8,7 @@
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"
+#include "support/program_state.h"
 #include "support/temp_home.h"
 #include "support/test_store.h"
 #include "transfer_support.h"
@@ -133,8 +134,7 @@ public Q_SLOTS:
     void cleanupTestCase() {
         m_transfers.reset();
         m_services.reset();
-        store::Store::reset();
-        Preferences::reset();
+        resetProgramState();
     }
 
 private:

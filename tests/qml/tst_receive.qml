@@ -110,9 +110,10 @@ Item {
             const scans = TransferSupport.scans()
             app.width = 700
             ThemeController.setLight()
-            wait(400)
-            compare(TransferSupport.scans(), scans)
+            // Both reach the covered page at once; a redraw would show the scanning view now.
+            tryCompare(page, "width", 700)
             compare(page.model.view, ReceivePageModel.Waiting)
+            compare(TransferSupport.scans(), scans)
         }
 
         function test_only_the_latest_access_request_counts() {
@@ -139,7 +140,8 @@ Item {
             tryCompare(app, "pageName", "appShell")
             tryCompare(app.navigator, "busy", false)
             TransferSupport.answerAccess(true, 1234567, "file")
-            wait(50)
+            // An answer that went through would have pushed a page by now.
+            tryCompare(app.navigator, "busy", false)
             compare(app.pageName, "appShell")
             compare(TransferSupport.receiverCalls(), [])
             TransferSupport.answerAccess(false)

@@ -1,5 +1,6 @@
 #include "raw_http_client.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace dravnel::test {
@@ -101,8 +102,8 @@ bool RawHttpClient::waitForClosed(int timeoutMs) {
         timeoutMs);
 }
 
-bool RawHttpClient::staysSilent(int ms) {
-    QTest::qWait(ms);
+bool RawHttpClient::isQuiet() {
+    QCoreApplication::processEvents();
     readAvailable();
     return m_buffer.isEmpty() && m_socket.state() == QAbstractSocket::ConnectedState;
 }

@@ -35,8 +35,8 @@ public:
     std::optional<RawHttpResponse> readResponse(int timeoutMs = 10000);
     // True once the server has closed the connection (everything sent before is still readable).
     bool waitForClosed(int timeoutMs = 10000);
-    // Nothing arrives within `ms` (and the connection stays open).
-    bool staysSilent(int ms);
+    // Nothing has arrived so far, and the connection is open.
+    bool isQuiet();
 
     QTcpSocket& socket() { return m_socket; }
     // Bytes received but not yet taken by readResponse.

@@ -67,6 +67,9 @@ int FakeSender::countOf(const QByteArray& target) const {
 
 void FakeSender::onConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        ++m_accepted;
+        ++m_open;
+        connect(socket, &QTcpSocket::disconnected, this, [this] { --m_open; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
         if (m_silent)

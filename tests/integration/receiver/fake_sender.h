@@ -62,6 +62,10 @@ public:
     // Writes `bytes` (anything at all) to every connection and closes it.
     void answerRaw(const QByteArray& bytes);
 
+    // Connections accepted so far, and those of them the other side has not closed yet.
+    int acceptedConnections() const { return m_accepted; }
+    int openConnections() const { return m_open; }
+
     const QList<SeenRequest>& requests() const { return m_requests; }
     QList<QByteArray> targets() const;
     int countOf(const QByteArray& target) const;
@@ -83,6 +87,8 @@ private:
     QList<SeenRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     bool m_silent = false;
+    int m_accepted = 0;
+    int m_open = 0;
     std::optional<QByteArray> m_raw;
 };
 

@@ -12,7 +12,9 @@
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"
+#include "support/store_home.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,23 +32,6 @@ using namespace dravnel::test;
 namespace {
 
 constexpr int kWaitMs = 30000;
-
-QByteArray pattern(qsizetype size, char seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(seed + i % 241);
-    return bytes;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The environment of one program: its own home, and the test seams for address and port.
 QProcessEnvironment environmentFor(const QString& home, const QString& addresses, quint16 port) {
@@ -144,7 +129,8 @@ private:
     QString offered(const QString& name, const QByteArray& bytes) {
         const QString path = m_dir->filePath(QStringLiteral("offered/") + name);
         QDir().mkpath(QFileInfo(path).path());
-        writeFile(path, bytes);
+        if (!writeFile(path, bytes))
+            qFatal("cannot write %s", qPrintable(path));
         return path;
     }
 
@@ -299,12 +285,7 @@ private Q_SLOTS:
     // The receiver service in this process against the real sender: the test does what the
     // Progress page does.
     void cancelWhileWaitingAndRestartAgainstTheRealSender() {
-        TempHome receiverHome;
-        FakePlatform& platform = FakePlatform::install(receiverHome.path());
-        store::Store::reset();
-        store::Store::init(*platform.documents);
-        QVERIFY(store::Store::openBox(app_data::kBoxName));
-        ServiceLocator::reset();
+        StoreHome receiverHome;
         auto progress = std::make_shared<PercentageController>();
         ServiceLocator::registerSingleton(progress);
         ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
@@ -376,8 +357,6 @@ private Q_SLOTS:
         QCOMPARE(progress->totalTimeElapsed(), timeTaken);
 
         services.reset();
-        store::Store::reset();
-        ServiceLocator::reset();
     }
 };
 

@@ -197,13 +197,17 @@ private Q_SLOTS:
     }
 
     void abortingAScanStopsIt() {
-        host(70)->neverAnswer();
+        FakeSender* silent = host(70);
+        silent->neverAnswer();
         auto* discovery = new SenderDiscovery(m_port);
         QSignalSpy finished(discovery, &SenderDiscovery::finished);
         discovery->start({at(1)});
-        QTest::qWait(200);
+        // The probe has been answered and the information request is waiting on host 70.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            silent->acceptedConnections() == 2 && silent->openConnections() == 1, kScanWaitMs);
         delete discovery;
-        QTest::qWait(100);
+        // The request ends with the scan: its connection is closed.
+        QTRY_COMPARE_WITH_TIMEOUT(silent->openConnections(), 0, kScanWaitMs);
         QCOMPARE(finished.count(), 0);
     }
 };

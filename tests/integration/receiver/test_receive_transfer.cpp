@@ -14,8 +14,8 @@
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
-#include "support/fake_platform.h"
-#include "support/temp_home.h"
+#include "support/store_home.h"
+#include "support/test_files.h"
 #include "support/test_store.h"
 
 #include <QDir>
@@ -32,18 +32,6 @@ namespace {
 
 constexpr qint64 kCode = 1234567;
 constexpr int kWaitMs = 20000;
-
-QByteArray pattern(qsizetype size, char seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(seed + i % 251);
-    return bytes;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray pathsAnswer(const QStringList& paths, bool isApk = false) {
     nlohmann::ordered_json answer;
@@ -64,7 +52,7 @@ class TestReceiveTransfer : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<StoreHome> m_home;
     std::unique_ptr<FakeSender> m_sender;
     std::unique_ptr<TransferServices> m_services;
     quint16 m_port = 0;
@@ -132,13 +120,8 @@ private Q_SLOTS:
     }
 
     void init() {
-        m_home = std::make_unique<TempHome>();
-        FakePlatform& platform = FakePlatform::install(m_home->path());
-        store::Store::reset();
-        store::Store::init(*platform.documents);
-        QVERIFY(store::Store::openBox(app_data::kBoxName));
-        test::put(store::Store::box(app_data::kBoxName), QStringLiteral("username"), "bob");
-        ServiceLocator::reset();
+        m_home = std::make_unique<StoreHome>();
+        test::put(m_home->box(), app_data::kUsernameKey, "bob");
         ServiceLocator::registerSingleton(std::make_shared<PercentageController>());
         ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
         ServiceHooks hooks;
@@ -152,8 +135,13 @@ private Q_SLOTS:
     void cleanup() {
         m_services.reset();
         m_sender.reset();
-        store::Store::reset();
         m_home.reset();
+    }
+
+    // Every progress report sent so far has reached the sender (or failed): what it saw is all
+    // there will be.
+    bool reportsSettled() {
+        return QTest::qWaitFor([] { return SkarvelReceiver::pendingReports() == 0; }, kWaitMs);
     }
 
     void aFileCancelledWhileWaitingIsNeverRequested() {
@@ -431,7 +419,7 @@ private Q_SLOTS:
         m_sender->onText("/getpaths", answer);
         QVERIFY(!receiveAll(senderModel(1), 1));
         QVERIFY(!progress().isFinished());
-        QTest::qWait(200);
+        QVERIFY(reportsSettled());
         QVERIFY(reports().isEmpty());
         QCOMPARE(m_sender->countOf(fileTarget(0)), 0);
     }
@@ -440,7 +428,7 @@ private Q_SLOTS:
         offer({"/x/a", "/x/b"}, {FileAnswer{"a"}, FileAnswer{"b"}});
         QVERIFY(!receiveAll(senderModel(1), 1));
         QCOMPARE(savedFiles(), QStringList{"a"});
-        QTest::qWait(200);
+        QVERIFY(reportsSettled());
         QCOMPARE(reportedFiles(), QStringList{"1/false"});
         QVERIFY(!progress().isFinished());
     }
@@ -469,7 +457,7 @@ private Q_SLOTS:
         QVERIFY(*ok);
         QCOMPARE(ServiceLocator::get<RawTextController>().rawText(),
                  QStringLiteral("h\u00e9llo \U0001F600"));
-        QTest::qWait(200);
+        QVERIFY(reportsSettled());
         QVERIFY(reports().isEmpty());
         QCOMPARE(historySize(), 0);
     }
@@ -513,8 +501,7 @@ private Q_SLOTS:
         QFETCH(qint64, code);
         QFETCH(QString, type);
         // The user's name cannot smuggle in a header of its own.
-        QVERIFY(store::Store::box(app_data::kBoxName)
-                    .put(QStringLiteral("username"), "bob\r\nX-Evil: 1"));
+        QVERIFY(m_home->box().put(app_data::kUsernameKey, "bob\r\nX-Evil: 1"));
         m_sender->onText("/get-code", answer);
         std::optional<Result<AccessAnswer>> result;
         SkarvelReceiver::isRequestAccepted(senderModel(1),

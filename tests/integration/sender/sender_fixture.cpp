@@ -5,6 +5,7 @@
 #include "controllers/service_locator.h"
 #include "startup/startup.h"
 #include "store/box.h"
+#include "support/program_state.h"
 #include "support/test_store.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ SenderFixture::SenderFixture() {
 
 SenderFixture::~SenderFixture() {
     services.reset();
-    store::Store::reset();
+    resetProgramState();
 }
 
 QString SenderFixture::makeFile(const QString& name, qint64 size) {

@@ -146,12 +146,14 @@ private Q_SLOTS:
         QVERIFY(waitForOutput("Bob (windows) is requesting"));
         auto second = askForAccess("Eve\xe2\x80\xae"
                                    "evil");
-        QTest::qWait(300);
+        // An answer on a later connection: the program has read the request before it.
+        QVERIFY(get("/dravnel-server").contains("\"host\""));
         QVERIFY(!m_output.contains("Eve")); // one question at a time
         m_cli->write("n\n");
         QCOMPARE(first->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
         // A direction override from the network is not passed to the terminal.
         QVERIFY(waitForOutput("Eve?evil (windows) is requesting"));
+        QVERIFY(m_output.indexOf("Eve") > m_output.indexOf("Denied Bob (windows)"));
         m_cli->closeWriteChannel();
         QCOMPARE(second->readResponse()->body, QByteArray("{\"code\":-1,\"accepted\":false}"));
         auto third = askForAccess("Ann");

@@ -4,6 +4,7 @@
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"
+#include "support/program_state.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -35,8 +36,7 @@ private Q_SLOTS:
 
     void cleanup() {
         m_services.reset();
-        store::Store::reset();
-        Preferences::reset();
+        test::resetProgramState();
         m_home.reset();
     }
 

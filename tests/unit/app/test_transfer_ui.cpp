@@ -6,6 +6,7 @@
 #include "ui/qr_code_item.h"
 #include "ui/sender_avatars.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -129,8 +130,12 @@ private Q_SLOTS:
 
     void progressRowsFollowTheSharedStateRowByRow() {
         FileProgressModel files;
+        const QAbstractItemModelTester filesTester(
+            &files, QAbstractItemModelTester::FailureReportingMode::QtTest);
         files.reset(3);
         ProgressRowsModel rows(files);
+        const QAbstractItemModelTester rowsTester(
+            &rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
         rows.setNames({QStringLiteral("a.pdf"), QStringLiteral("b.png"), QStringLiteral("c")});
         QCOMPARE(rows.rowCount(), 3);
         const auto role = [&rows](int row, ProgressRowsModel::Role r) {
@@ -165,6 +170,8 @@ private Q_SLOTS:
         FileProgressModel files;
         files.reset(1);
         ProgressRowsModel rows(files);
+        const QAbstractItemModelTester tester(
+            &rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
         rows.setNames({QStringLiteral("a"), QStringLiteral("b")});
         QCOMPARE(rows.data(rows.index(1), ProgressRowsModel::StatusTextRole).toString(),
                  QStringLiteral("Waiting"));

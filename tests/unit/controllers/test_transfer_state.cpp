@@ -3,6 +3,7 @@
 #include "controllers/service_locator.h"
 #include "methods/transfer_state.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -94,6 +95,8 @@ private Q_SLOTS:
                                {QStringLiteral("isCompleted"), QString::fromUtf8(done)}};
         };
         auto& data = ServiceLocator::get<ReceiverDataController>();
+        const QAbstractItemModelTester tester(
+            &data, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&data, &QAbstractItemModel::rowsInserted);
         methods::processReceiversData(report(QStringLiteral("17"), "ann", "a.txt", "false"));
         methods::processReceiversData(report(42, "bob", "a.txt", "false"));

@@ -170,7 +170,12 @@ private Q_SLOTS:
             QCOMPARE(answer->body, "GET " + QByteArray(target) + "\nh\n(none)\n");
             QVERIFY(!answer->header("connection"));
         }
-        QVERIFY(client.staysSilent(100));
+        // The connection stays open, and nothing but the next answer comes on it.
+        client.send("GET /4 HTTP/1.1\r\nHost: h\r\n\r\n");
+        const auto fourth = client.readResponse();
+        QVERIFY(fourth);
+        QCOMPARE(fourth->body, QByteArray("GET /4\nh\n(none)\n"));
+        QVERIFY(client.pending().isEmpty());
     }
 
     void connectionCloseIsHonoured_data() {
@@ -322,7 +327,12 @@ private Q_SLOTS:
         QVERIFY(waiting.connectTo(kLoopback, port()));
         waiting.get("/defer", "h");
         QVERIFY(QTest::qWaitFor([&] { return m_deferred.size() == 1; }));
-        QVERIFY(waiting.staysSilent(800));
+        // A connection opened after the request falls idle and is closed: the waiting one would
+        // have timed out by now.
+        RawHttpClient idle;
+        QVERIFY(idle.connectTo(kLoopback, port()));
+        QVERIFY(idle.waitForClosed());
+        QVERIFY(waiting.isQuiet());
         m_deferred[0]->write("decided");
         m_deferred[0]->end();
         const auto answer = waiting.readResponse();
@@ -429,14 +439,15 @@ private Q_SLOTS:
         client.socket().setReadBufferSize(64 * 1024);
         client.get("/file", "h");
         QVERIFY(QTest::qWaitFor([&] { return m_handled == 1; }));
-        // The client takes nothing: the server must not have handed over the whole file.
-        QTest::qWait(500);
-        QCOMPARE(m_streams.size(), std::size_t(1));
-        QVERIFY(!m_streams[0]->isDone());
+        // Another client is served meanwhile; by the time it has its answer the server has
+        // had every chance to hand over the file, but the client takes nothing, so it must not
+        // have.
         RawHttpClient other;
         QVERIFY(other.connectTo(kLoopback, port()));
         other.get("/echo", "h");
         QVERIFY(other.readResponse());
+        QCOMPARE(m_streams.size(), std::size_t(1));
+        QVERIFY(!m_streams[0]->isDone());
 
         client.socket().setReadBufferSize(0);
         const auto answer = client.readResponse(60000);

@@ -6,8 +6,8 @@
 #include "services/files/peer_file_names.h"
 #include "startup/startup.h"
 #include "store/box.h"
-#include "support/fake_platform.h"
-#include "support/temp_home.h"
+#include "support/store_home.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,41 +26,24 @@ SenderModel senderOn(const char* os) {
     return sender;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 } // namespace
 
 class TestSaveLocations : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<StoreHome> m_home;
     FakePlatform* m_platform = nullptr;
 
     QString saveFolder() const { return m_home->path() + QStringLiteral("/Downloads/Dravnel"); }
-    store::Box& box() { return store::Store::box(app_data::kBoxName); }
+    store::Box& box() { return m_home->box(); }
 
 private Q_SLOTS:
     void init() {
-        m_home = std::make_unique<TempHome>();
-        m_platform = &FakePlatform::install(m_home->path());
-        store::Store::reset();
-        store::Store::init(*m_platform->documents);
-        QVERIFY(store::Store::openBox(app_data::kBoxName));
+        m_home = std::make_unique<StoreHome>();
+        m_platform = &m_home->platform();
     }
-    void cleanup() {
-        store::Store::reset();
-        m_home.reset();
-    }
+    void cleanup() { m_home.reset(); }
 
     void saveFolderDefaultsToDownloads() {
         QCOMPARE(FileMethods::getSaveDirectory(), saveFolder());
@@ -191,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QStringList, alternatives);
         QVERIFY(QDir().mkpath(saveFolder()));
         const QString original = saveFolder() + QLatin1Char('/') + name;
-        write(original, "first");
+        QVERIFY(writeFile(original, "first"));
         for (const QString& alternative : alternatives) {
             const auto path = FileMethods::getSavePath(name, senderOn("linux"));
             QCOMPARE(path, saveFolder() + QLatin1Char('/') + alternative);

@@ -7,6 +7,7 @@
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/fake_platform.h"
+#include "support/program_state.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -49,11 +50,7 @@ class TestStartup : public QObject {
     }
 
     // Simulates the program ending and starting again in the same home.
-    void restart() {
-        store::Store::reset();
-        Preferences::reset();
-        ServiceLocator::reset();
-    }
+    void restart() { test::resetProgramState(); }
 
 private Q_SLOTS:
     void init() {

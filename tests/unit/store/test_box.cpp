@@ -2,6 +2,7 @@
 #include "store/box.h"
 #include "store/frame_codec.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,6 @@ const QString kName = QStringLiteral("appData");
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // The sound frames at the start of a file.
@@ -260,7 +255,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, tail);
         QFETCH(QStringList, kept);
         QDir().mkpath(m_folder);
-        writeFile(storePath(), tail);
+        QVERIFY(test::writeFile(storePath(), tail));
         const Result<frames::ScanResult> scanned = frames::scanFrames(tail, [](auto&&) {});
         QVERIFY(scanned);
         const QByteArray sound = tail.left(scanned->soundEnd);
@@ -304,7 +299,7 @@ private Q_SLOTS:
         QDir().mkpath(m_folder);
         const QByteArray content =
             frameOf(QStringLiteral("a"), 1) + bad + frameOf(QStringLiteral("b"), 2);
-        writeFile(storePath(), content);
+        QVERIFY(test::writeFile(storePath(), content));
 
         const QString error = openError();
         QVERIFY2(error.contains(message), qPrintable(error));
@@ -366,7 +361,7 @@ private Q_SLOTS:
         QByteArray content;
         for (int i = 0; i < 70; ++i)
             content += frameOf(QStringLiteral("a"), i);
-        writeFile(storePath(), content);
+        QVERIFY(test::writeFile(storePath(), content));
 
         auto box = open();
         QVERIFY(box);
@@ -380,7 +375,7 @@ private Q_SLOTS:
     void compactionFileIsSettledAtOpen() {
         QDir().mkpath(m_folder);
         const QByteArray content = frameOf(QStringLiteral("username"), "restored");
-        writeFile(compactionPath(), content);
+        QVERIFY(test::writeFile(compactionPath(), content));
         QTest::ignoreMessage(QtWarningMsg, "Restoring compacted file.");
         {
             auto box = open();
@@ -390,7 +385,7 @@ private Q_SLOTS:
             QCOMPARE(readFile(storePath()), content);
         }
         // Beside a store file, a compaction file is the leftover of an unfinished rewrite.
-        writeFile(compactionPath(), frameOf(QStringLiteral("username"), "stale"));
+        QVERIFY(test::writeFile(compactionPath(), frameOf(QStringLiteral("username"), "stale")));
         auto box = open();
         QVERIFY(box);
         QCOMPARE(box->get(QStringLiteral("username"))->toText(), QStringLiteral("restored"));
