@@ -35,8 +35,10 @@ public:
 
     template <typename T> static bool isRegistered() { return tryGet<T>() != nullptr; }
 
-    // Forgets every instance; for tests that start the program over.
+#ifdef DRAVNEL_DEV_TOOLS
+    // Test seam: forgets every instance, for tests that start the program over.
     static void reset() { entries().clear(); }
+#endif
 
 private:
     static std::map<std::type_index, std::any>& entries() {

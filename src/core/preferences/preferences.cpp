@@ -81,9 +81,11 @@ Preferences& Preferences::loaded() {
     return *slot();
 }
 
+#ifdef DRAVNEL_DEV_TOOLS
 void Preferences::reset() {
     slot().reset();
 }
+#endif
 
 bool Preferences::contains(const QString& key) const {
     return m_maps->values.contains(key.toStdString());

@@ -22,8 +22,10 @@ public:
     static Result<Preferences*> instance();
     // The loaded object; instance() must have succeeded before.
     static Preferences& loaded();
-    // Forgets the loaded object; for tests that start over.
+#ifdef DRAVNEL_DEV_TOOLS
+    // Test seam: forgets the loaded object, for tests that start over.
     static void reset();
+#endif
 
     // Where the file lives, or nullopt when that cannot be determined.
     static std::optional<QString> filePath();

@@ -167,10 +167,12 @@ bool Store::isOpen(const QString& name) {
     return storeState().boxes.count(name.toLower()) > 0;
 }
 
+#ifdef DRAVNEL_DEV_TOOLS
 void Store::reset() {
     auto& state = storeState();
     state.boxes.clear();
     state.folder.clear();
 }
+#endif
 
 } // namespace dravnel::store

@@ -78,8 +78,10 @@ public:
     // ends the program).
     static Box& box(const QString& name);
     static bool isOpen(const QString& name);
-    // Closes every box and forgets the folder; for tests that start over in another folder.
+#ifdef DRAVNEL_DEV_TOOLS
+    // Test seam: closes every box and forgets the folder, for tests that start over.
     static void reset();
+#endif
 };
 
 } // namespace dravnel::store

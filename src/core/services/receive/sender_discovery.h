@@ -33,8 +33,10 @@ public:
     const QList<SenderModel>& senders() const { return m_senders; }
     bool isFinished() const { return m_finished; }
 
-    // For tests: caps the probes in flight at once (the open-file limit sets the real cap).
+#ifdef DRAVNEL_DEV_TOOLS
+    // Test seam: caps the probes in flight at once (the open-file limit sets the real cap).
     void setMaxProbesInFlight(int count) { m_maxInFlight = count; }
+#endif
 
 Q_SIGNALS:
     // A sender confirmed, in list order, while the scan goes on.
