@@ -4,7 +4,7 @@ import Dravnel
 
 // The launch screen: the splash picture fades in on near black, stays a moment, then gives way to
 // the home shell, or to the introduction until it has been finished once.
-Page {
+AppPage {
     id: splash
     objectName: "splashScreen"
 
@@ -13,7 +13,7 @@ Page {
     readonly property url nextPage: introRead ? Navigator.pageUrl("/home")
                                               : Navigator.moduleUrl("views/intro/IntroPage.qml")
 
-    background: Rectangle { color: "#000407" }
+    backgroundColor: "#000407"
 
     Image {
         id: picture

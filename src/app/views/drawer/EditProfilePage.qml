@@ -5,11 +5,9 @@ import Dravnel
 // Change the avatar and the user name. A tapped avatar is stored at once; "Done" stores the
 // typed name (a blank one keeps the old) and rebuilds the home shell. Leaving with the back
 // button keeps the avatar and drops the typed name.
-Page {
+AppPage {
     id: page
     objectName: "editProfilePage"
-    // More than 720 logical pixels is wide.
-    readonly property bool wide: width > 720
     // The avatar tapped on this page (1 to 4), 0 before any tap: none is marked at first.
     property int markedAvatar: 0
     readonly property real gridWidth: wide ? width / 2.6 : width - 20
@@ -24,10 +22,6 @@ Page {
         Navigator.clearAndOpenHome()
     }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: "Edit your profile" }
 
     Flickable {

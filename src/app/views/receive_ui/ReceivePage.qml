@@ -5,11 +5,10 @@ import Dravnel
 // Finds the senders on the local networks, lists them, and asks the chosen one for access;
 // once it approves, the Progress page takes over. Every full redraw (opening, re-scan, a new
 // window size, a new theme) scans again. Backspace closes the page.
-Page {
+AppPage {
     id: page
     objectName: "receivePage"
 
-    readonly property bool wide: width > 720
     readonly property real windowHeight: height + (header ? header.height : 0)
     readonly property alias model: receiveModel
     // Size changes count once the page is in place.
@@ -67,10 +66,6 @@ Page {
         }
     }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: "Scan" }
 
     // Scanning.
