@@ -18,7 +18,7 @@ AppPage {
     header: TopBar {
         objectName: "shellTopBar"
         title: "Dravnel"
-        leading: "menu"
+        leading: TopBar.Menu
         onLeadingClicked: menu.open()
     }
 

@@ -35,7 +35,7 @@ AppPage {
 
     header: TopBar {
         title: page.pageTitle
-        leading: "ask"
+        leading: TopBar.Ask
         onLeadingClicked: alert.open()
     }
 

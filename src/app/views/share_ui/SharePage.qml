@@ -24,7 +24,7 @@ AppPage {
 
     header: TopBar {
         title: "Share"
-        leading: "ask"
+        leading: TopBar.Ask
         onLeadingClicked: alert.open()
     }
 
