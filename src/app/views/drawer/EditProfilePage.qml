@@ -45,52 +45,15 @@ AppPage {
                 color: Colors.text
             }
 
-            Grid {
-                id: grid
-                objectName: "avatarGrid"
+            AvatarGrid {
                 anchors.horizontalCenter: parent.horizontalCenter
-                columns: 2
+                areaWidth: page.gridWidth
                 spacing: 10
-                // Two cells per row, each 1.2 times as wide as high.
-                readonly property real cellWidth: (page.gridWidth - spacing) / 2
-                readonly property real cellHeight: cellWidth / 1.2
-
-                Repeater {
-                    model: 4
-                    delegate: AbstractButton {
-                        id: cell
-                        required property int index
-                        readonly property int number: index + 1
-                        objectName: "avatar" + number
-                        width: grid.cellWidth
-                        height: grid.cellHeight
-                        onClicked: page.chooseAvatar(number)
-
-                        background: Rectangle {
-                            radius: 10
-                            color: Colors.card
-                        }
-                        Image {
-                            anchors.fill: parent
-                            anchors.margins: 8
-                            source: "qrc:/" + AppData.avatarAsset(cell.number)
-                            sourceSize.height: 2 * height
-                            fillMode: Image.PreserveAspectFit
-                            mipmap: true
-                        }
-                        SvgIcon {
-                            objectName: "avatarMark" + cell.number
-                            visible: page.markedAvatar === cell.number
-                            anchors.top: parent.top
-                            anchors.right: parent.right
-                            anchors.topMargin: 5
-                            anchors.rightMargin: 5
-                            size: 40
-                            asset: "assets/icons/right_mark.svg"
-                            color: "#80F284"
-                        }
-                    }
-                }
+                markedAvatar: page.markedAvatar
+                markSize: 40
+                markColor: "#80F284"
+                doubleResolution: true
+                onAvatarTapped: (number) => page.chooseAvatar(number)
             }
 
             TextField {
