@@ -10,8 +10,7 @@ AppPage {
 
     // Chosen when the route is built.
     readonly property bool introRead: AppData.boolPreference("isIntroRead", false)
-    readonly property url nextPage: introRead ? Navigator.pageUrl("/home")
-                                              : Navigator.moduleUrl("views/intro/IntroPage.qml")
+    readonly property string nextRoute: introRead ? "/home" : "/intro"
 
     backgroundColor: "#000407"
 
@@ -40,6 +39,6 @@ AppPage {
             easing.type: Easing.InCirc
         }
         PauseAnimation { duration: 1000 }
-        ScriptAction { script: Navigator.replacePage(splash.nextPage) }
+        ScriptAction { script: Navigator.replaceNamed(splash.nextRoute) }
     }
 }

@@ -60,9 +60,9 @@ AppPage {
                     color: Colors.secondaryText
                 }
             }
-            onClicked: Navigator.pushPage(Navigator.moduleUrl("views/drawer/LicenseTextPage.qml"),
-                                          { componentName: modelData.name,
-                                            licenseText: AppInfo.licenseText(modelData.file) })
+            onClicked: Navigator.pushNamed("/licensetext",
+                                           { componentName: modelData.name,
+                                             licenseText: AppInfo.licenseText(modelData.file) })
         }
     }
 }

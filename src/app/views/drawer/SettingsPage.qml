@@ -82,8 +82,7 @@ AppPage {
                             asset: "assets/icons/profile_edit.svg"
                             color: Colors.dark ? "white" : "black"
                         }
-                        onClicked: Navigator.pushPage(
-                                       Navigator.moduleUrl("views/drawer/EditProfilePage.qml"))
+                        onClicked: Navigator.pushNamed("/profile")
                     }
                 }
             }

@@ -23,8 +23,7 @@ AppPage {
         // An approval that comes while the page is being left opens nothing.
         onAccessGranted: (sender, code, type) => {
             if (page.onTop)
-                Navigator.pushPage(Navigator.moduleUrl("views/receive_ui/ProgressPage.qml"),
-                                   { senderModel: sender, code: code, type: type })
+                Navigator.pushNamed("/progress", { senderModel: sender, code: code, type: type })
         }
     }
     Component.onCompleted: receiveModel.rescan()
