@@ -16,6 +16,7 @@
 #include "ui/sender_wiring.h"
 #include "ui/sharing.h"
 #include "ui/snack_bar_queue.h"
+#include "ui/system_icons.h"
 #include "ui/ui_bridge.h"
 
 #include <memory>
@@ -54,6 +55,7 @@ public:
     AppData appData;
     AppInfo info;
     MaterialIcons icons;
+    SystemIcons systemIcons;
     Clipboard clipboard;
     // The sender's way to the window: its navigation, snack bars and approval dialogs.
     SenderWiring senderWiring{*this};
