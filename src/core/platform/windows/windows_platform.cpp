@@ -1,9 +1,5 @@
 #include "platform/platform.h"
 
-// The native platform for Windows: known folders from the shell, the company and product names
-// from the executable's version resource.
-#ifdef Q_OS_WIN
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -55,6 +51,8 @@ QString versionString(const wchar_t* name) {
     return {};
 }
 
+// The native platform for Windows: known folders from the shell, the company and product names
+// from the executable's version resource.
 class WindowsPlatform : public Platform {
 public:
     std::optional<QString> documentsFolder() const override {
@@ -90,5 +88,3 @@ std::unique_ptr<Platform> makeNativePlatform() {
 }
 
 } // namespace dravnel
-
-#endif // Q_OS_WIN
