@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace dravnel {
 
-Automation::Automation(QQuickWindow& window, AppServices& services)
-    : m_window(window)
-    , m_services(services)
-    , m_input(STDIN_FILENO, QSocketNotifier::Read) {
-    connect(&m_input, &QSocketNotifier::activated, this, &Automation::readCommands);
+Automation::Automation(QQuickWindow& window, AppServices& services, QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_services(services) {
+    connect(&m_input, &StandardInput::received, this, &Automation::readCommands);
+    // The test went away.
+    connect(&m_input, &StandardInput::ended, this, [] { QCoreApplication::quit(); });
+    m_input.setEnabled(true);
     answer(QStringLiteral("ok ready"));
 }
 
@@ -27,15 +29,8 @@ Automation::~Automation() {
     FileMethods::setFilePicker(&m_services.filePicker);
 }
 
-void Automation::readCommands() {
-    char chunk[4096];
-    const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (count <= 0) {
-        m_input.setEnabled(false); // the test went away
-        QCoreApplication::quit();
-        return;
-    }
-    m_buffer.append(chunk, qsizetype(count));
+void Automation::readCommands(const QByteArray& chunk) {
+    m_buffer.append(chunk);
     qsizetype end;
     while ((end = m_buffer.indexOf('\n')) >= 0) {
         const QString line = QString::fromUtf8(m_buffer.left(end)).trimmed();

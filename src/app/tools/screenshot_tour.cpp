@@ -18,8 +18,10 @@ constexpr QSize kNarrow{520, 780};
 constexpr QSize kWide{1100, 720};
 } // namespace
 
-ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder)
-    : m_window(window)
+ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder,
+                               QObject* parent)
+    : QObject(parent)
+    , m_window(window)
     , m_services(services)
     , m_folder(std::move(folder)) {
     QDir().mkpath(m_folder);

@@ -16,7 +16,8 @@ class AppServices;
 class ScreenshotTour : public QObject {
     Q_OBJECT
 public:
-    ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder);
+    ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder,
+                   QObject* parent = nullptr);
 
     // Saves one picture of `window` once it has been drawn, then quits.
     static void grabOnceAndQuit(QQuickWindow& window, const QString& folder, const QString& name);
