@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "services/skarvel_sender.h"
 #include "tools/item_lookup.h"
+#include "tools/window_readiness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -165,6 +166,17 @@ void Automation::run(const QStringList& command) {
         const QString page = args.value(0);
         waitFor(
             timeout, [this, page] { return find(page) != nullptr; }, [] { return QString(); });
+    } else if (name == QLatin1String("settle")) {
+        // Until transitions have ended and the window stands still (animations aside).
+        auto readiness = std::make_shared<WindowReadiness>(m_window);
+        readiness->expect({});
+        waitFor(
+            timeout,
+            [readiness] {
+                QString waiting;
+                return !readiness->look(&waiting).isNull();
+            },
+            [] { return QString(); });
     } else if (name == QLatin1String("grab")) {
         const bool saved = m_window.grabWindow().save(args.value(0));
         answer(saved ? QStringLiteral("ok") : QStringLiteral("error cannot save"));
