@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <windows.h>
 
 namespace dravnel {
@@ -15,11 +16,16 @@ struct Shared {
     std::condition_variable wanted;
     StandardInput* owner = nullptr; // null once the object is gone
     bool enabled = false;
+    HANDLE thread = nullptr; // the reading thread, for cancelling a read in progress
 };
 
 // A pipe or console handle cannot be watched on the event loop: a thread of its own reads it,
 // one chunk at a time while enabled, and hands each chunk to the event loop.
 void readLoop(HANDLE input, std::shared_ptr<Shared> shared) {
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->thread = OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId());
+    }
     for (;;) {
         {
             std::unique_lock lock(shared->mutex);
@@ -67,13 +73,18 @@ StandardInput::StandardInput(QObject* parent)
 StandardInput::~StandardInput() {
     if (!m_native->reader.joinable())
         return;
+    HANDLE thread = nullptr;
     {
         std::lock_guard lock(m_native->shared->mutex);
         m_native->shared->owner = nullptr;
+        thread = std::exchange(m_native->shared->thread, nullptr);
     }
     m_native->shared->wanted.notify_all();
     // A read in progress may never return: cancel it, and leave the thread to end on its own.
-    CancelSynchronousIo(m_native->reader.native_handle());
+    if (thread) {
+        CancelSynchronousIo(thread);
+        CloseHandle(thread);
+    }
     m_native->reader.detach();
 }
 

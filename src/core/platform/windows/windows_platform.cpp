@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <vector>
+
+// windows.h first: the shell's headers build on its definitions.
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <vector>
-#include <windows.h>
+// clang-format on
 
 namespace dravnel {
 
