@@ -102,7 +102,7 @@ QList<ScreenshotTour::Shot> ScreenshotTour::startShots() {
         {{}, closeTopmost()},
         {{}, closeTopmost()},
         {QStringLiteral("17-licenses"),
-         pushPage(QStringLiteral("views/drawer/LicensesPage.qml")),
+         open(QStringLiteral("/licenses")),
          {QStringLiteral("licensesPage")}},
         {{}, pop()},
     };
@@ -237,8 +237,8 @@ std::function<void()> ScreenshotTour::set(const QString& objectName, const char*
     };
 }
 
-std::function<void()> ScreenshotTour::pushPage(const QString& page) {
-    return [this, page] { m_services.navigator.pushPage(Navigator::moduleFile(page)); };
+std::function<void()> ScreenshotTour::open(const QString& route) {
+    return [this, route] { m_services.navigator.pushNamed(route); };
 }
 
 std::function<void()> ScreenshotTour::closeTopmost() {

@@ -64,7 +64,7 @@ private:
                                const QVariant& argument = {});
     std::function<void()> set(const QString& objectName, const char* property,
                               const QVariant& value);
-    std::function<void()> pushPage(const QString& page);
+    std::function<void()> open(const QString& route);
     std::function<void()> closeTopmost();
     std::function<void()> pop();
     // Resizes the window; the shots wait for the window at this size from then on.

@@ -87,24 +87,20 @@ QList<ScreenshotTour::Shot> ScreenshotTour::sideScreenShots() {
              }},
 
             {QStringLiteral("side-history-sent") + tag,
-             pushPage(QStringLiteral("views/drawer/HistoryPage.qml")),
+             open(QStringLiteral("/history")),
              {history}},
             {QStringLiteral("side-history-received") + tag,
              set(history, "currentTab", 1),
              {history}},
             {{}, pop(), {shell}},
 
-            {QStringLiteral("side-settings") + tag,
-             pushPage(QStringLiteral("views/drawer/SettingsPage.qml")),
-             {settings}},
+            {QStringLiteral("side-settings") + tag, open(QStringLiteral("/settings")), {settings}},
             {{}, call(QStringLiteral("editProfileButton"), "clicked"), {profile}},
             {QStringLiteral("side-profile") + tag, call(profile, "chooseAvatar", 3), {profile}},
             {{}, pop(), {settings}},
             {{}, pop(), {shell}},
 
-            {QStringLiteral("side-about") + tag,
-             pushPage(QStringLiteral("views/drawer/AboutPage.qml")),
-             {about}},
+            {QStringLiteral("side-about") + tag, open(QStringLiteral("/about")), {about}},
             {QStringLiteral("side-credits") + tag,
              call(about, "showCredits"),
              {about, QStringLiteral("creditsDialog")}},
@@ -148,7 +144,7 @@ QList<ScreenshotTour::Shot> ScreenshotTour::sideScreenShots() {
     // The messages of the History page, over the page.
     const auto snackBarShown = [this] { return m_services.snackBar.showing(); };
     shots += {
-        {{}, pushPage(QStringLiteral("views/drawer/HistoryPage.qml")), {history}},
+        {{}, open(QStringLiteral("/history")), {history}},
         {QStringLiteral("side-history-unable-to-open"),
          [this] {
              m_services.snackBar.showPlainSnackBar(QStringLiteral("Unable to open the file"));

@@ -305,8 +305,8 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
         {{}, closeTopmost(), {progress}},
         {QStringLiteral("transfer-52-progress-text-wide-dark"),
          [this] {
-             m_services.navigator.pushPage(
-                 Navigator::moduleFile(QStringLiteral("views/receive_ui/ProgressPage.qml")),
+             m_services.navigator.pushNamed(
+                 QStringLiteral("/progress"),
                  {{QStringLiteral("senderModel"),
                    QVariant::fromValue(
                        sampleSender("192.168.1.23", "Bo", "linux", 0, "raw_text", {}))},
