@@ -203,7 +203,9 @@ void Automation::run(const QStringList& command) {
             timeout,
             [this] {
                 QObject* model = pageModel(QStringLiteral("receivePage"));
-                return model && model->property("view").toString() == QLatin1String("list");
+                // The view's name, as text or as the key of an enum.
+                return model && model->property("view").toString().compare(
+                                    QLatin1String("list"), Qt::CaseInsensitive) == 0;
             },
             [this] {
                 auto* senders =

@@ -182,7 +182,9 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
     const auto receiveView = [receiveModel](const char* view) -> std::function<bool()> {
         return [receiveModel, view] {
             const QObject* model = receiveModel();
-            return model && model->property("view").toString() == QLatin1String(view);
+            // The view's name, as text or as the key of an enum.
+            return model && model->property("view").toString().compare(QLatin1String(view),
+                                                                       Qt::CaseInsensitive) == 0;
         };
     };
     auto receiver = std::make_shared<SampleReceiver>();
