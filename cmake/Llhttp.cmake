@@ -11,4 +11,4 @@ add_library(llhttp STATIC
     "${LLHTTP_SOURCE_DIR}/http.c")
 target_include_directories(llhttp SYSTEM PUBLIC "${LLHTTP_INCLUDE_DIR}")
 set_target_properties(llhttp PROPERTIES POSITION_INDEPENDENT_CODE ON C_STANDARD 99)
-target_compile_options(llhttp PRIVATE -w)
+target_compile_options(llhttp PRIVATE $<IF:$<C_COMPILER_ID:MSVC>,/w,-w>)

@@ -4,12 +4,7 @@
 #include "platform/desktop_platform.h"
 #include "preferences/preferences.h"
 #include "startup/startup.h"
-#include "tools/automation.h"
-#include "tools/first_frame.h"
-#include "tools/screenshot_tour.h"
-#include "tools/self_test.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
@@ -22,28 +17,6 @@ namespace dravnel {
 
 namespace {
 
-struct LaunchOptions {
-    bool selfTest = false;
-    bool firstFrame = false;
-    QString screenshotFolder;
-    bool automation = false;
-};
-
-LaunchOptions parseOptions(const QStringList& arguments) {
-    QCommandLineParser parser;
-    const QCommandLineOption selfTest(QStringLiteral("self-test"));
-    const QCommandLineOption firstFrame(QStringLiteral("first-frame"));
-    const QCommandLineOption screenshots(QStringLiteral("screenshots"), {}, QStringLiteral("dir"));
-    const QCommandLineOption automation(QStringLiteral("automation"));
-    for (auto option : {selfTest, firstFrame, screenshots, automation}) {
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    parser.parse(arguments); // unknown arguments are ignored: the program takes none
-    return {parser.isSet(selfTest), parser.isSet(firstFrame), parser.value(screenshots),
-            parser.isSet(automation)};
-}
-
 QString failureDetails() {
     QStringList lines;
     if (const auto documents = Platform::instance().documentsFolder())
@@ -54,9 +27,9 @@ QString failureDetails() {
 }
 
 int showStartupFailure(QGuiApplication& app, QQmlApplicationEngine& engine, const QString& message,
-                       const LaunchOptions& options) {
+                       LaunchTools* tools) {
     qCritical().noquote() << "Start-up failed:" << message;
-    if (options.selfTest || options.firstFrame)
+    if (tools && tools->quitsOnStartupFailure())
         return 1;
     engine.setInitialProperties(
         {{QStringLiteral("message"), message}, {QStringLiteral("details"), failureDetails()}});
@@ -64,17 +37,15 @@ int showStartupFailure(QGuiApplication& app, QQmlApplicationEngine& engine, cons
     if (engine.rootObjects().isEmpty())
         return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    if (window && !options.screenshotFolder.isEmpty())
-        ScreenshotTour::grabOnceAndQuit(*window, options.screenshotFolder,
-                                        QStringLiteral("00-startup-failure"));
+    if (window && tools)
+        tools->startupFailureShown(*window);
     app.exec();
     return 1;
 }
 
 } // namespace
 
-int runApplication(int& argc, char** argv) {
-    FirstFrame::markLaunch();
+int runApplication(int& argc, char** argv, LaunchTools* tools) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Dravnel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Halvenor"));
@@ -83,10 +54,8 @@ int runApplication(int& argc, char** argv) {
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/icon.png")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    const LaunchOptions options = parseOptions(QGuiApplication::arguments());
-    std::unique_ptr<SelfTest> selfTest;
-    if (options.selfTest)
-        selfTest = std::make_unique<SelfTest>(); // catches warnings from here on
+    if (tools)
+        tools->applicationStarted(QGuiApplication::arguments());
 
     DesktopPlatform::install();
     const Result<startup::Started> started = startup::run();
@@ -101,7 +70,7 @@ int runApplication(int& argc, char** argv) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!started)
-        return showStartupFailure(app, engine, started.error(), options);
+        return showStartupFailure(app, engine, started.error(), tools);
     services->registerImageProviders(engine);
 
     engine.load(Navigator::moduleFile(QStringLiteral("Main.qml")));
@@ -113,16 +82,8 @@ int runApplication(int& argc, char** argv) {
         return 1;
     }
 
-    std::unique_ptr<ScreenshotTour> tour;
-    std::unique_ptr<Automation> automation;
-    if (options.firstFrame)
-        FirstFrame::reportAndQuit(*window);
-    if (selfTest)
-        selfTest->start(engine, *window, *services);
-    if (!options.screenshotFolder.isEmpty())
-        tour = std::make_unique<ScreenshotTour>(*window, *services, options.screenshotFolder);
-    if (options.automation)
-        automation = std::make_unique<Automation>(*window, *services);
+    const std::unique_ptr<QObject> attached =
+        tools ? tools->mainWindowShown(engine, *window, *services) : nullptr;
 
     return app.exec();
 }

@@ -1,8 +1,9 @@
 #include "receiver_output.h"
 
+#include "platform/native.h"
+
 #include <QtGlobal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace dravnel::cli {
 
@@ -27,11 +28,11 @@ void printError(const QString& line) {
 }
 
 bool stderrIsTerminal() {
-    return isatty(fileno(stderr)) != 0;
+    return native::isTerminal(native::StandardStream::Error);
 }
 
 bool stdinIsTerminal() {
-    return isatty(fileno(stdin)) != 0;
+    return native::isTerminal(native::StandardStream::Input);
 }
 
 void installMessageFilter(bool verbose) {

@@ -2,11 +2,6 @@
 
 #include "terminal.h"
 
-#include <QSocketNotifier>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace dravnel::cli {
 
 namespace {
@@ -26,13 +21,15 @@ bool isYes(const QByteArray& line) {
 TerminalApprovalPrompt::TerminalApprovalPrompt(QTextStream& out, QObject* parent)
     : QObject(parent)
     , m_out(out) {
-    if (::fcntl(STDIN_FILENO, F_GETFD) == -1) {
+    if (!m_input.isOpen()) {
         m_endOfInput = true;
         return;
     }
-    m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-    m_input->setEnabled(false);
-    connect(m_input, &QSocketNotifier::activated, this, &TerminalApprovalPrompt::readInput);
+    connect(&m_input, &StandardInput::received, this, [this](const QByteArray& data) {
+        m_buffer.append(data);
+        answerFromInput();
+    });
+    connect(&m_input, &StandardInput::ended, this, &TerminalApprovalPrompt::endOfInput);
 }
 
 TerminalApprovalPrompt::~TerminalApprovalPrompt() {
@@ -65,8 +62,7 @@ void TerminalApprovalPrompt::answerFromInput() {
     if (end < 0 && m_endOfInput && !m_buffer.isEmpty())
         end = m_buffer.size();
     if (end < 0 && !m_endOfInput) {
-        if (m_input)
-            m_input->setEnabled(true);
+        m_input.setEnabled(true);
         return;
     }
     bool accepted = false;
@@ -77,22 +73,14 @@ void TerminalApprovalPrompt::answerFromInput() {
     if (m_endOfInput && end < 0)
         m_out << "(end of input: denied)";
     m_out << '\n' << (accepted ? "Accepted " : "Denied ") << who(*m_current) << '\n' << Qt::flush;
-    if (m_input)
-        m_input->setEnabled(false);
+    m_input.setEnabled(false);
     const ApprovalRequestPtr request = std::exchange(m_current, nullptr);
     request->answer(accepted);
     showNext();
 }
 
-void TerminalApprovalPrompt::readInput() {
-    char chunk[4096];
-    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (got > 0) {
-        m_buffer.append(chunk, got);
-    } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-        m_endOfInput = true;
-        m_input->setEnabled(false);
-    }
+void TerminalApprovalPrompt::endOfInput() {
+    m_endOfInput = true;
     answerFromInput();
 }
 
@@ -100,8 +88,7 @@ void TerminalApprovalPrompt::dropAbandoned(ApprovalRequest* request) {
     if (m_current.get() == request) {
         m_out << '\n' << who(*request) << " is no longer waiting; request dropped\n" << Qt::flush;
         m_current.reset();
-        if (m_input)
-            m_input->setEnabled(false);
+        m_input.setEnabled(false);
         showNext();
         return;
     }

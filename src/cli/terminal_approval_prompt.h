@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/standard_input.h"
 #include "services/send/approval_prompt.h"
 
 #include <QObject>
 #include <QTextStream>
 #include <deque>
-
-class QSocketNotifier;
 
 namespace dravnel::cli {
 
@@ -25,13 +24,13 @@ public:
 private:
     void showNext();
     void answerFromInput();
-    void readInput();
+    void endOfInput();
     void dropAbandoned(ApprovalRequest* request);
 
     QTextStream& m_out;
     std::deque<ApprovalRequestPtr> m_waiting;
     ApprovalRequestPtr m_current;
-    QSocketNotifier* m_input = nullptr;
+    StandardInput m_input;
     QByteArray m_buffer; // read but not yet used as an answer
     bool m_endOfInput = false;
 };

@@ -25,7 +25,7 @@ head -c 1048583 /dev/urandom >"$work/outbox/photo.jpg"
 url=$(ask sender share-files "$work/outbox/survey data.bin" "$work/outbox/photo.jpg")
 expect "$url" "http://$send_ip:4040/dravnel-server"
 ask sender wait-page sharePage >/dev/null
-sleep 1
+ask sender settle >/dev/null
 ask sender grab "$work/share.png" >/dev/null
 decoded=$(zbarimg --raw -q "$work/share.png" 2>/dev/null | head -n 1)
 expect "$decoded" "$url"

@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "services/send/skarvel_sender.h"
 #include "tools/item_lookup.h"
+#include "tools/window_readiness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,15 +12,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace dravnel {
 
-Automation::Automation(QQuickWindow& window, AppServices& services)
-    : m_window(window)
-    , m_services(services)
-    , m_input(STDIN_FILENO, QSocketNotifier::Read) {
-    connect(&m_input, &QSocketNotifier::activated, this, &Automation::readCommands);
+Automation::Automation(QQuickWindow& window, AppServices& services, QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_services(services) {
+    connect(&m_input, &StandardInput::received, this, &Automation::readCommands);
+    // The test went away.
+    connect(&m_input, &StandardInput::ended, this, [] { QCoreApplication::quit(); });
+    m_input.setEnabled(true);
     answer(QStringLiteral("ok ready"));
 }
 
@@ -27,15 +30,8 @@ Automation::~Automation() {
     m_services.transfers.hooks().filePicker = &m_services.filePicker;
 }
 
-void Automation::readCommands() {
-    char chunk[4096];
-    const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (count <= 0) {
-        m_input.setEnabled(false); // the test went away
-        QCoreApplication::quit();
-        return;
-    }
-    m_buffer.append(chunk, qsizetype(count));
+void Automation::readCommands(const QByteArray& chunk) {
+    m_buffer.append(chunk);
     qsizetype end;
     while ((end = m_buffer.indexOf('\n')) >= 0) {
         const QString line = QString::fromUtf8(m_buffer.left(end)).trimmed();
@@ -170,6 +166,17 @@ void Automation::run(const QStringList& command) {
         const QString page = args.value(0);
         waitFor(
             timeout, [this, page] { return find(page) != nullptr; }, [] { return QString(); });
+    } else if (name == QLatin1String("settle")) {
+        // Until transitions have ended and the window stands still (animations aside).
+        auto readiness = std::make_shared<WindowReadiness>(m_window);
+        readiness->expect({});
+        waitFor(
+            timeout,
+            [readiness] {
+                QString waiting;
+                return !readiness->look(&waiting).isNull();
+            },
+            [] { return QString(); });
     } else if (name == QLatin1String("grab")) {
         const bool saved = m_window.grabWindow().save(args.value(0));
         answer(saved ? QStringLiteral("ok") : QStringLiteral("error cannot save"));
@@ -196,7 +203,9 @@ void Automation::run(const QStringList& command) {
             timeout,
             [this] {
                 QObject* model = pageModel(QStringLiteral("receivePage"));
-                return model && model->property("view").toString() == QLatin1String("list");
+                // The view's name, as text or as the key of an enum.
+                return model && model->property("view").toString().compare(
+                                    QLatin1String("list"), Qt::CaseInsensitive) == 0;
             },
             [this] {
                 auto* senders =

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/standard_input.h"
 #include "services/files/file_methods.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,7 +23,7 @@ class AppServices;
 class Automation : public QObject {
     Q_OBJECT
 public:
-    Automation(QQuickWindow& window, AppServices& services);
+    Automation(QQuickWindow& window, AppServices& services, QObject* parent = nullptr);
     ~Automation() override;
 
 private:
@@ -34,7 +34,7 @@ private:
         QStringList paths;
     };
 
-    void readCommands();
+    void readCommands(const QByteArray& chunk);
     void run(const QStringList& command);
     void answer(const QString& line);
     // Answers `ok` (with what `describe` gives) once `condition` holds, or "error timeout".
@@ -45,7 +45,7 @@ private:
 
     QQuickWindow& m_window;
     AppServices& m_services;
-    QSocketNotifier m_input;
+    StandardInput m_input;
     QByteArray m_buffer;
     ListedFiles m_files;
     bool m_busy = false;

@@ -7,130 +7,251 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickWindow>
-#include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace dravnel {
 
 namespace {
-constexpr int kSettle = 700; // lets transitions and dialogs finish before a picture
 constexpr QSize kNarrow{520, 780};
 constexpr QSize kWide{1100, 720};
+constexpr int kPollMs = 100;
+// A state that has not settled by then counts as a failure; the tour takes its picture anyway.
+constexpr int kPatienceMs = 20000;
 } // namespace
 
-ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder)
-    : m_window(window)
+ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder,
+                               QObject* parent)
+    : QObject(parent)
+    , m_window(window)
     , m_services(services)
-    , m_folder(std::move(folder)) {
+    , m_folder(std::move(folder))
+    , m_readiness(window) {
     QDir().mkpath(m_folder);
-    m_steps = {
-        {900, [this] { grab(QStringLiteral("01-splash")); }},
-        {1600, [this] { grab(QStringLiteral("02-intro-welcome")); },
-         [this] {
-             const QObject* page = find(QStringLiteral("introPage"));
-             return page && page->property("opacity").toReal() >= 1.0;
-         }},
-        {0, [this] { call(QStringLiteral("introPage"), "goToPage", 1); }},
-        {kSettle, [this] { grab(QStringLiteral("03-intro-connect")); }},
-        {0, [this] { call(QStringLiteral("introPage"), "goToPage", 2); }},
-        {kSettle, [this] { call(QStringLiteral("introPage"), "chooseAvatar", 2); }},
-        {0, [this] { set(QStringLiteral("usernameField"), "text", QStringLiteral("Alex")); }},
-        {kSettle, [this] { grab(QStringLiteral("04-intro-profile")); }},
-        {0, [this] { call(QStringLiteral("introPage"), "done"); }},
-        {kSettle, [this] { grab(QStringLiteral("05-home-wide-dark")); }},
-        {0, [this] { resize(kNarrow.width(), kNarrow.height()); }},
-        {kSettle, [this] { grab(QStringLiteral("06-home-narrow-dark")); }},
-        {0, [this] { m_services.theme.setLight(); }},
-        {kSettle, [this] { grab(QStringLiteral("07-home-narrow-light")); }},
-        {0, [this] { resize(kWide.width(), kWide.height()); }},
-        {kSettle, [this] { grab(QStringLiteral("08-home-wide-light")); }},
-        {0, [this] { call(QStringLiteral("appShell"), "openSideMenu"); }},
-        {kSettle, [this] { grab(QStringLiteral("09-side-menu-light")); }},
-        {0, [this] { m_services.theme.setDark(); }},
-        {kSettle, [this] { grab(QStringLiteral("10-side-menu-dark")); }},
-        {0, [this] { m_services.navigator.closeTopmost(); }},
-        {kSettle, [this] { call(QStringLiteral("appShell"), "showHelp"); }},
-        {kSettle, [this] { grab(QStringLiteral("11-help-dialog")); }},
-        {0, [this] { m_services.navigator.closeTopmost(); }},
-        {kSettle, [this] { call(QStringLiteral("widescreenHome"), "openShareOptions"); }},
-        {kSettle, [this] { grab(QStringLiteral("12-share-options")); }},
-        {0, [this] { call(QStringLiteral("widescreenHome"), "openShareText"); }},
-        {kSettle,
-         [this] {
-             set(QStringLiteral("shareTextField"), "text",
-                 QStringLiteral("Meeting notes: room 4B at 10:30"));
-         }},
-        {200, [this] { grab(QStringLiteral("13-share-text")); }},
-        {0, [this] { m_services.navigator.closeTopmost(); }},
-        {kSettle, [this] { m_services.navigator.closeTopmost(); }},
-        {kSettle, [this] { m_services.snackBar.showSnackBar(QStringLiteral("No file chosen")); }},
-        {kSettle, [this] { grab(QStringLiteral("14-snack-bar")); }},
-        {0, [this] { resize(kNarrow.width(), kNarrow.height()); }},
-        {kSettle, [this] { call(QStringLiteral("mobileHome"), "openShareOptions"); }},
-        {kSettle, [this] { grab(QStringLiteral("15-share-options-narrow")); }},
-        {0, [this] { call(QStringLiteral("mobileHome"), "openShareText"); }},
-        {kSettle, [this] { grab(QStringLiteral("16-share-text-narrow")); }},
-        {0, [this] { m_services.navigator.closeTopmost(); }},
-        {kSettle, [this] { m_services.navigator.closeTopmost(); }},
-        {kSettle,
-         [this] {
-             m_services.navigator.pushPage(
-                 Navigator::moduleFile(QStringLiteral("views/drawer/LicensesPage.qml")));
-         }},
-        {kSettle, [this] { grab(QStringLiteral("17-licenses")); }},
-        {0, [this] { m_services.navigator.pop(); }},
-    };
-    m_steps += sideScreenSteps();
-    m_steps += transferScreenSteps();
-    m_steps.append({kSettle, [this] { QCoreApplication::exit(m_failures == 0 ? 0 : 1); }});
+    m_shots = startShots();
+    m_shots += sideScreenShots();
+    m_shots += transferScreenShots();
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &ScreenshotTour::poll);
     connect(
         &m_window, &QQuickWindow::frameSwapped, this,
         [this] {
-            static bool started = false;
-            if (!started) {
-                started = true;
-                runFrom(0);
-            }
+            if (m_current < 0)
+                take(0);
         },
         Qt::QueuedConnection);
+}
+
+QList<ScreenshotTour::Shot> ScreenshotTour::startShots() {
+    const auto pictureShown = [this] {
+        const QObject* picture = find(QStringLiteral("splashPicture"));
+        return picture && picture->property("opacity").toReal() >= 1.0;
+    };
+    const auto introShown = [this] {
+        const QObject* page = find(QStringLiteral("introPage"));
+        return page && page->property("opacity").toReal() >= 1.0;
+    };
+    return {
+        {QStringLiteral("01-splash"), {}, {QStringLiteral("splashScreen"), {}, pictureShown}},
+        {QStringLiteral("02-intro-welcome"), {}, {QStringLiteral("introPage"), {}, introShown}},
+        {QStringLiteral("03-intro-connect"), call(QStringLiteral("introPage"), "goToPage", 1)},
+        {{}, call(QStringLiteral("introPage"), "goToPage", 2)},
+        {{}, call(QStringLiteral("introPage"), "chooseAvatar", 2)},
+        {QStringLiteral("04-intro-profile"),
+         set(QStringLiteral("usernameField"), "text", QStringLiteral("Alex"))},
+        {QStringLiteral("05-home-wide-dark"),
+         call(QStringLiteral("introPage"), "done"),
+         {QStringLiteral("appShell")}},
+        {QStringLiteral("06-home-narrow-dark"), [this] { resize(kNarrow); }},
+        {QStringLiteral("07-home-narrow-light"), [this] { m_services.theme.setLight(); }},
+        {QStringLiteral("08-home-wide-light"), [this] { resize(kWide); }},
+        {QStringLiteral("09-side-menu-light"),
+         call(QStringLiteral("appShell"), "openSideMenu"),
+         {{}, QStringLiteral("sideMenu")}},
+        {QStringLiteral("10-side-menu-dark"),
+         [this] { m_services.theme.setDark(); },
+         {{}, QStringLiteral("sideMenu")}},
+        {{}, closeTopmost()},
+        {QStringLiteral("11-help-dialog"),
+         call(QStringLiteral("appShell"), "showHelp"),
+         {{}, QStringLiteral("helpDialog")}},
+        {{}, closeTopmost()},
+        {QStringLiteral("12-share-options"),
+         call(QStringLiteral("widescreenHome"), "openShareOptions"),
+         {{}, QStringLiteral("shareOptions")}},
+        {{},
+         call(QStringLiteral("widescreenHome"), "openShareText"),
+         {{}, QStringLiteral("shareTextDialog")}},
+        {QStringLiteral("13-share-text"),
+         set(QStringLiteral("shareTextField"), "text",
+             QStringLiteral("Meeting notes: room 4B at 10:30")),
+         {{}, QStringLiteral("shareTextDialog")}},
+        {{}, closeTopmost()},
+        {{}, closeTopmost()},
+        {QStringLiteral("14-snack-bar"),
+         [this] { m_services.snackBar.showSnackBar(QStringLiteral("No file chosen")); },
+         {{}, {}, [this] { return m_services.snackBar.showing(); }}},
+        {{}, [this] { m_services.snackBar.dismiss(); }},
+        {{}, [this] { resize(kNarrow); }},
+        {QStringLiteral("15-share-options-narrow"),
+         call(QStringLiteral("mobileHome"), "openShareOptions"),
+         {{}, QStringLiteral("shareOptions")}},
+        {QStringLiteral("16-share-text-narrow"),
+         call(QStringLiteral("mobileHome"), "openShareText"),
+         {{}, QStringLiteral("shareTextDialog")}},
+        {{}, closeTopmost()},
+        {{}, closeTopmost()},
+        {QStringLiteral("17-licenses"),
+         open(QStringLiteral("/licenses")),
+         {QStringLiteral("licensesPage")}},
+        {{}, pop()},
+    };
 }
 
 void ScreenshotTour::grabOnceAndQuit(QQuickWindow& window, const QString& folder,
                                      const QString& name) {
     QDir().mkpath(folder);
-    QTimer::singleShot(800, &window, [&window, folder, name] {
+    auto readiness = std::make_shared<WindowReadiness>(window);
+    readiness->expect({}, {}, true);
+    auto* poll = new QTimer(&window);
+    poll->setInterval(kPollMs);
+    auto waited = std::make_shared<QElapsedTimer>();
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, folder, name, readiness, waited] {
+        QString reason;
+        QImage picture = readiness->look(&reason);
+        if (picture.isNull() && waited->elapsed() < kPatienceMs)
+            return;
+        if (picture.isNull())
+            picture = window.grabWindow();
         const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-        const bool saved = window.grabWindow().save(path);
+        const bool saved = picture.save(path);
         std::printf("%s\n", qPrintable(path));
         QCoreApplication::exit(saved ? 1 : 2);
     });
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, poll,
+        [poll, waited] {
+            if (!poll->isActive()) {
+                waited->start();
+                poll->start();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
-void ScreenshotTour::runFrom(int index, int waited) {
-    if (index >= m_steps.size())
+void ScreenshotTour::take(int index) {
+    m_current = index;
+    if (index >= m_shots.size()) {
+        QCoreApplication::exit(m_failures == 0 ? 0 : 1);
         return;
-    constexpr int kPollMs = 100;
-    const int delay = waited == 0 ? m_steps[index].delay : kPollMs;
-    QTimer::singleShot(delay, this, [this, index, waited] {
-        const Step& step = m_steps[index];
-        if (step.ready && !step.ready() && waited < 10000) {
-            runFrom(index, waited + kPollMs);
-            return;
-        }
-        step.action();
-        runFrom(index + 1);
-    });
+    }
+    const Shot& shot = m_shots[index];
+    if (shot.action)
+        shot.action();
+    m_readiness.expect(
+        m_size, [this, ready = shot.ready] { return waitingFor(ready); }, !shot.picture.isEmpty());
+    m_waited.start();
+    m_poll.start();
 }
 
-void ScreenshotTour::grab(const QString& name) {
+void ScreenshotTour::poll() {
+    const Shot& shot = m_shots[m_current];
+    QString reason;
+    QImage picture = m_readiness.look(&reason);
+    if (picture.isNull()) {
+        if (m_waited.elapsed() < kPatienceMs)
+            return;
+        const QString name = shot.picture.isEmpty()
+                                 ? QStringLiteral("step %1 (no picture)").arg(m_current + 1)
+                                 : shot.picture;
+        fail(QStringLiteral("%1: not ready after %2 s, still waiting for %3")
+                 .arg(name)
+                 .arg(kPatienceMs / 1000)
+                 .arg(reason));
+        picture = m_window.grabWindow();
+    }
+    m_poll.stop();
+    if (!shot.picture.isEmpty())
+        save(picture, shot.picture);
+    m_readiness.resume();
+    take(m_current + 1);
+}
+
+QString ScreenshotTour::waitingFor(const Ready& ready) const {
+    if (!ready.page.isEmpty()) {
+        const QObject* navigator = find(QStringLiteral("navigator"));
+        const auto* page =
+            navigator ? navigator->property("currentItem").value<QObject*>() : nullptr;
+        if (!page || page->objectName() != ready.page)
+            return QStringLiteral("the page %1").arg(ready.page);
+    }
+    if (!ready.popup.isEmpty()) {
+        bool open = false;
+        const auto objects = m_window.findChildren<QObject*>();
+        for (const QObject* object : objects) {
+            if (object->objectName().startsWith(ready.popup) && object->property("opened").toBool())
+                open = true;
+        }
+        if (!open)
+            return QStringLiteral("%1 to open").arg(ready.popup);
+    }
+    if (ready.when && !ready.when())
+        return QStringLiteral("the shot's own condition");
+    return {};
+}
+
+void ScreenshotTour::save(const QImage& picture, const QString& name) {
     const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
-    if (!m_window.grabWindow().save(path)) {
-        ++m_failures;
-        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+    if (!picture.save(path)) {
+        fail(QStringLiteral("could not save %1").arg(path));
         return;
     }
     std::printf("%s\n", qPrintable(path));
     std::fflush(stdout);
+}
+
+void ScreenshotTour::fail(const QString& message) {
+    ++m_failures;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+std::function<void()> ScreenshotTour::call(const QString& objectName, const char* method,
+                                           const QVariant& argument) {
+    return [this, objectName, method, argument] {
+        QObject* target = find(objectName);
+        const bool ok =
+            target && (argument.isValid()
+                           ? QMetaObject::invokeMethod(target, method, Q_ARG(QVariant, argument))
+                           : QMetaObject::invokeMethod(target, method));
+        if (!ok)
+            fail(QStringLiteral("could not call %1 on %2").arg(QLatin1String(method), objectName));
+    };
+}
+
+std::function<void()> ScreenshotTour::set(const QString& objectName, const char* property,
+                                          const QVariant& value) {
+    return [this, objectName, property, value] {
+        QObject* target = find(objectName);
+        if (!target || !target->setProperty(property, value))
+            fail(QStringLiteral("could not set %1 on %2").arg(QLatin1String(property), objectName));
+    };
+}
+
+std::function<void()> ScreenshotTour::open(const QString& route) {
+    return [this, route] { m_services.navigator.pushNamed(route); };
+}
+
+std::function<void()> ScreenshotTour::closeTopmost() {
+    return [this] { m_services.navigator.closeTopmost(); };
+}
+
+std::function<void()> ScreenshotTour::pop() {
+    return [this] { m_services.navigator.pop(); };
+}
+
+void ScreenshotTour::resize(QSize size) {
+    m_size = size;
+    m_window.resize(size);
 }
 
 QObject* ScreenshotTour::find(const QString& objectName) const {
@@ -138,34 +259,6 @@ QObject* ScreenshotTour::find(const QString& objectName) const {
         return item;
     // Dialogs and sheets live in the overlay, outside the page tree.
     return m_window.findChild<QObject*>(objectName);
-}
-
-void ScreenshotTour::call(const QString& objectName, const char* method, const QVariant& argument) {
-    QObject* target = find(objectName);
-    const bool ok =
-        target &&
-        (argument.isValid() ? QMetaObject::invokeMethod(target, method, Q_ARG(QVariant, argument))
-                            : QMetaObject::invokeMethod(target, method));
-    if (!ok) {
-        ++m_failures;
-        std::fprintf(stderr, "could not call %s on %s\n", method, qPrintable(objectName));
-    }
-}
-
-void ScreenshotTour::set(const QString& objectName, const char* property, const QVariant& value) {
-    QObject* target = find(objectName);
-    if (!target || !target->setProperty(property, value)) {
-        ++m_failures;
-        std::fprintf(stderr, "could not set %s on %s\n", property, qPrintable(objectName));
-    }
-}
-
-void ScreenshotTour::resize(int width, int height) {
-    m_window.resize(width, height);
-}
-
-void ScreenshotTour::pushPage(const QString& page) {
-    m_services.navigator.pushPage(Navigator::moduleFile(page));
 }
 
 } // namespace dravnel

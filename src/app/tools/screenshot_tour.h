@@ -1,7 +1,12 @@
 #pragma once
 
+#include "tools/window_readiness.h"
+
+#include <QElapsedTimer>
 #include <QObject>
+#include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <functional>
 
@@ -11,41 +16,70 @@ namespace dravnel {
 
 class AppServices;
 
-// The --screenshots=DIR run: walks the window through the splash, the introduction and the home
-// shell in both layouts and both themes, saving a picture of each state, then quits.
+// The --screenshots=DIR run: walks the window through the splash, the introduction, the home
+// shell, the side screens and the transfer screens in both layouts and both themes, saving a
+// picture of each state, then quits (with 1 when anything went wrong).
+//
+// The tour is a table of shots. A shot acts on the window, waits until the window has settled
+// (WindowReadiness, with the page, dialog and condition the shot names) and saves the picture when
+// it names one; then the next shot acts.
 class ScreenshotTour : public QObject {
     Q_OBJECT
 public:
-    ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder);
+    ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder,
+                   QObject* parent = nullptr);
 
-    // Saves one picture of `window` once it has been drawn, then quits.
+    // Saves one picture of `window` once it has settled, then quits with 1 (start-up failed),
+    // or 2 when the picture could not be saved.
     static void grabOnceAndQuit(QQuickWindow& window, const QString& folder, const QString& name);
 
 private:
-    struct Step {
-        int delay;
-        std::function<void()> action;
-        // When given, the action waits (up to 10 s more) until this holds: for states whose
-        // arrival depends on how busy the machine is.
-        std::function<bool()> ready = {};
+    // What must hold, besides the window's own calm, before the picture.
+    struct Ready {
+        QString page = {};               // the objectName of the page on top of the stack
+        QString popup = {};              // the objectName (or its start) of an open dialog
+        std::function<bool()> when = {}; // anything else
     };
-    // The side screens (History, Settings, Profile, About, Apps list) in both layouts and themes.
-    QList<Step> sideScreenSteps();
-    // The transfer screens (Share, Receive and Progress pages, their dialogs).
-    QList<Step> transferScreenSteps();
+    struct Shot {
+        QString picture; // the file name without ".png"; empty for a shot without a picture
+        std::function<void()> action;
+        Ready ready = {};
+    };
 
-    void runFrom(int index, int waited = 0);
-    void grab(const QString& name);
+    // The splash, the introduction and the home shell with its dialogs.
+    QList<Shot> startShots();
+    // The side screens (History, Settings, Profile, About, Apps list).
+    QList<Shot> sideScreenShots();
+    // The transfer screens (Share, Receive and Progress pages, their dialogs).
+    QList<Shot> transferScreenShots();
+
+    void take(int index);
+    void poll();
+    QString waitingFor(const Ready& ready) const;
+    void save(const QImage& picture, const QString& name);
+    void fail(const QString& message);
+
+    // Actions for the table: they act when the shot runs.
+    std::function<void()> call(const QString& objectName, const char* method,
+                               const QVariant& argument = {});
+    std::function<void()> set(const QString& objectName, const char* property,
+                              const QVariant& value);
+    std::function<void()> open(const QString& route);
+    std::function<void()> closeTopmost();
+    std::function<void()> pop();
+    // Resizes the window; the shots wait for the window at this size from then on.
+    void resize(QSize size);
     QObject* find(const QString& objectName) const;
-    void call(const QString& objectName, const char* method, const QVariant& argument = {});
-    void set(const QString& objectName, const char* property, const QVariant& value);
-    void resize(int width, int height);
-    void pushPage(const QString& page);
 
     QQuickWindow& m_window;
     AppServices& m_services;
     QString m_folder;
-    QList<Step> m_steps;
+    QList<Shot> m_shots;
+    int m_current = -1;
+    QSize m_size;
+    WindowReadiness m_readiness;
+    QTimer m_poll;
+    QElapsedTimer m_waited;
     int m_failures = 0;
 };
 

@@ -9,12 +9,11 @@
 #include <QFile>
 #include <QSize>
 #include <QTimer>
+#include <memory>
 
 namespace dravnel {
 
 namespace {
-
-constexpr int kSettle = 700;
 
 struct Look {
     QString name;
@@ -56,96 +55,111 @@ void seedSentHistory() {
 
 } // namespace
 
-QList<ScreenshotTour::Step> ScreenshotTour::sideScreenSteps() {
-    QList<Step> steps;
+QList<ScreenshotTour::Shot> ScreenshotTour::sideScreenShots() {
+    QList<Shot> shots;
     auto sampleApps = std::make_shared<SampleAppListing>();
-    steps.append({0, [] { seedSentHistory(); }});
+    shots.append({{}, [] { seedSentHistory(); }});
     const QList<Look> looks = {
         {QStringLiteral("narrow-dark"), true, QSize(520, 780)},
         {QStringLiteral("wide-dark"), true, QSize(1100, 720)},
         {QStringLiteral("narrow-light"), false, QSize(520, 780)},
         {QStringLiteral("wide-light"), false, QSize(1100, 720)},
     };
-    const auto shot = [this](const QString& name) {
-        return Step{kSettle, [this, name] { grab(name); }};
+    const QString history = QStringLiteral("historyPage");
+    const QString settings = QStringLiteral("settingsPage");
+    const QString profile = QStringLiteral("editProfilePage");
+    const QString about = QStringLiteral("aboutPage");
+    const QString apps = QStringLiteral("appsList");
+    const QString shell = QStringLiteral("appShell");
+    const auto appsListed = [this] {
+        const QObject* loading = find(QStringLiteral("appsLoading"));
+        return loading && !loading->property("running").toBool();
     };
-    const auto pop = Step{0, [this] { m_services.navigator.pop(); }};
     for (const Look& look : looks) {
         const QString tag = QStringLiteral("-") + look.name;
-        steps.append({kSettle, [this, look] {
-                          if (look.dark)
-                              m_services.theme.setDark();
-                          else
-                              m_services.theme.setLight();
-                          m_services.appData.setBoolPreference(QStringLiteral("isDarkTheme"),
-                                                               look.dark);
-                          resize(look.size.width(), look.size.height());
-                      }});
+        shots += {
+            {{},
+             [this, look] {
+                 if (look.dark)
+                     m_services.theme.setDark();
+                 else
+                     m_services.theme.setLight();
+                 m_services.appData.setBoolPreference(QStringLiteral("isDarkTheme"), look.dark);
+                 resize(look.size);
+             }},
 
-        steps.append(
-            {kSettle, [this] { pushPage(QStringLiteral("views/drawer/HistoryPage.qml")); }});
-        steps.append(shot(QStringLiteral("side-history-sent") + tag));
-        steps.append({0, [this] { set(QStringLiteral("historyPage"), "currentTab", 1); }});
-        steps.append(shot(QStringLiteral("side-history-received") + tag));
-        steps.append(pop);
+            {QStringLiteral("side-history-sent") + tag,
+             open(QStringLiteral("/history")),
+             {history}},
+            {QStringLiteral("side-history-received") + tag,
+             set(history, "currentTab", 1),
+             {history}},
+            {{}, pop(), {shell}},
 
-        steps.append(
-            {kSettle, [this] { pushPage(QStringLiteral("views/drawer/SettingsPage.qml")); }});
-        steps.append(shot(QStringLiteral("side-settings") + tag));
-        steps.append({0, [this] { call(QStringLiteral("editProfileButton"), "clicked"); }});
-        steps.append(
-            {kSettle, [this] { call(QStringLiteral("editProfilePage"), "chooseAvatar", 3); }});
-        steps.append(shot(QStringLiteral("side-profile") + tag));
-        steps.append(pop);
-        steps.append({kSettle, [this] { m_services.navigator.pop(); }});
+            {QStringLiteral("side-settings") + tag, open(QStringLiteral("/settings")), {settings}},
+            {{}, call(QStringLiteral("editProfileButton"), "clicked"), {profile}},
+            {QStringLiteral("side-profile") + tag, call(profile, "chooseAvatar", 3), {profile}},
+            {{}, pop(), {settings}},
+            {{}, pop(), {shell}},
 
-        steps.append({kSettle, [this] { pushPage(QStringLiteral("views/drawer/AboutPage.qml")); }});
-        steps.append(shot(QStringLiteral("side-about") + tag));
-        steps.append({0, [this] { call(QStringLiteral("aboutPage"), "showCredits"); }});
-        steps.append(shot(QStringLiteral("side-credits") + tag));
-        steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
-        steps.append({kSettle, [this] { m_services.navigator.pop(); }});
+            {QStringLiteral("side-about") + tag, open(QStringLiteral("/about")), {about}},
+            {QStringLiteral("side-credits") + tag,
+             call(about, "showCredits"),
+             {about, QStringLiteral("creditsDialog")}},
+            {{}, closeTopmost(), {about}},
+            {{}, pop(), {shell}},
 
-        // The desktop lists no applications; the sample shows how rows look.
-        steps.append(
-            {kSettle, [this] { m_services.navigator.pushNamed(QStringLiteral("/apps")); }});
-        steps.append(shot(QStringLiteral("side-apps") + tag));
-        steps.append(pop);
-        steps.append({kSettle, [this, sampleApps] {
-                          m_services.transfers.hooks().appListing = sampleApps.get();
-                          m_services.navigator.pushNamed(QStringLiteral("/apps"));
-                      }});
-        steps.append({kSettle, [this] {
-                          QObject* model = find(QStringLiteral("appsModel"));
-                          if (!model || !QMetaObject::invokeMethod(model, "toggle", Q_ARG(int, 1)))
-                              ++m_failures;
-                      }});
-        steps.append(shot(QStringLiteral("side-apps-sample") + tag));
-        steps.append({0, [this] { call(QStringLiteral("searchDialog"), "open"); }});
-        steps.append({kSettle, [this] {
-                          set(QStringLiteral("searchField"), "text", QStringLiteral("cam"));
-                      }});
-        steps.append(shot(QStringLiteral("side-apps-search") + tag));
-        steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
-        steps.append({kSettle, [this] {
-                          m_services.navigator.pop();
-                          m_services.transfers.hooks().appListing = nullptr;
-                      }});
+            // The desktop lists no applications; the sample shows how rows look.
+            {QStringLiteral("side-apps") + tag,
+             [this] { m_services.navigator.pushNamed(QStringLiteral("/apps")); },
+             {apps, {}, appsListed}},
+            {{}, pop(), {shell}},
+            {{},
+             [this, sampleApps] {
+                 m_services.transfers.hooks().appListing = sampleApps.get();
+                 m_services.navigator.pushNamed(QStringLiteral("/apps"));
+             },
+             {apps, {}, appsListed}},
+            {QStringLiteral("side-apps-sample") + tag,
+             [this] {
+                 QObject* model = find(QStringLiteral("appsModel"));
+                 if (!model || !QMetaObject::invokeMethod(model, "toggle", Q_ARG(int, 1)))
+                     fail(QStringLiteral("could not choose an application"));
+             },
+             {apps}},
+            {{},
+             call(QStringLiteral("searchDialog"), "open"),
+             {apps, QStringLiteral("searchDialog")}},
+            {QStringLiteral("side-apps-search") + tag,
+             set(QStringLiteral("searchField"), "text", QStringLiteral("cam")),
+             {apps, QStringLiteral("searchDialog")}},
+            {{}, closeTopmost(), {apps}},
+            {{},
+             [this] {
+                 m_services.navigator.pop();
+                 m_services.transfers.hooks().appListing = nullptr;
+             },
+             {shell}},
+        };
     }
 
     // The messages of the History page, over the page.
-    steps.append({kSettle, [this] { pushPage(QStringLiteral("views/drawer/HistoryPage.qml")); }});
-    steps.append({kSettle, [this] {
-                      m_services.snackBar.showPlainSnackBar(
-                          QStringLiteral("Unable to open the file"));
-                  }});
-    steps.append(shot(QStringLiteral("side-history-unable-to-open")));
-    steps.append({0, [this] { m_services.snackBar.dismiss(); }});
-    steps.append({kSettle, [this] { call(QStringLiteral("clearButton"), "clicked"); }});
-    steps.append(shot(QStringLiteral("side-history-cleared")));
-    steps.append({0, [this] { m_services.snackBar.dismiss(); }});
-    steps.append(pop);
-    return steps;
+    const auto snackBarShown = [this] { return m_services.snackBar.showing(); };
+    shots += {
+        {{}, open(QStringLiteral("/history")), {history}},
+        {QStringLiteral("side-history-unable-to-open"),
+         [this] {
+             m_services.snackBar.showPlainSnackBar(QStringLiteral("Unable to open the file"));
+         },
+         {history, {}, snackBarShown}},
+        {{}, [this] { m_services.snackBar.dismiss(); }, {history}},
+        {QStringLiteral("side-history-cleared"),
+         call(QStringLiteral("clearButton"), "clicked"),
+         {history, {}, snackBarShown}},
+        {{}, [this] { m_services.snackBar.dismiss(); }, {history}},
+        {{}, pop(), {shell}},
+    };
+    return shots;
 }
 
 } // namespace dravnel

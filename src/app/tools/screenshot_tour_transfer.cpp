@@ -12,17 +12,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace dravnel {
 
 namespace {
 
-constexpr int kSettle = 700;
 constexpr QSize kNarrow{520, 780};
 constexpr QSize kWide{1100, 720};
 
@@ -69,8 +70,8 @@ SenderModel sampleSender(const char* ip, const char* host, const char* os, int f
     return SenderModel::fromJson(info).valueOr(SenderModel{});
 }
 
-// A receiving side for pictures: scans take a moment and find `senders`, access requests wait
-// until approve(), and a transfer is shown half done, then done.
+// A receiving side for pictures: scans find `senders` at once, or when released while held,
+// access requests wait until approve(), and a transfer is shown half done, then done.
 class SampleReceiver : public ReceiverActions {
 public:
     QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override {
@@ -80,8 +81,20 @@ public:
             timer->deleteLater();
             done(senders);
         });
-        timer->start(1500);
+        if (m_holding)
+            m_held.append(timer);
+        else
+            timer->start(0);
         return timer;
+    }
+    // Scans go on until release(), so the page can be seen scanning.
+    void hold() { m_holding = true; }
+    void release() {
+        m_holding = false;
+        for (const QPointer<QTimer>& timer : std::exchange(m_held, {})) {
+            if (timer)
+                timer->start(0);
+        }
     }
     void isRequestAccepted(const SenderModel&, std::function<void(AccessResult)> done) override {
         m_pending = std::move(done);
@@ -140,177 +153,199 @@ public:
 
 private:
     std::function<void(AccessResult)> m_pending;
+    bool m_holding = false;
+    QList<QPointer<QTimer>> m_held;
 };
 
 } // namespace
 
-QList<ScreenshotTour::Step> ScreenshotTour::transferScreenSteps() {
+QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
     auto folder = std::make_shared<QTemporaryDir>();
     // The theme and the preference the dialogs read, as the Settings page sets both.
     const auto look = [this](bool dark) {
         dark ? m_services.theme.setDark() : m_services.theme.setLight();
         m_services.appData.setBoolPreference(QStringLiteral("isDarkTheme"), dark);
     };
-    QList<Step> steps;
-    // Shares go to loopback on a free port: the tour never serves on a real network.
-    steps.append({0, [this, folder, look] {
-                      m_services.transfers.hooks().testAddresses =
-                          QStringList{QStringLiteral("127.0.0.1")};
-                      m_services.transfers.hooks().testPort = 0;
-                      look(true);
-                      resize(kWide.width(), kWide.height());
-                      SkarvelSender::handleSharing(sampleFiles(*folder), false);
-                  }});
-    steps.append({kSettle * 2, [this] { grab(QStringLiteral("transfer-30-share-wide-dark")); }});
-    steps.append({0, [look] { look(false); }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-31-share-wide-light")); }});
-    steps.append({0, [this] { resize(kNarrow.width(), kNarrow.height()); }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-32-share-narrow-light")); }});
-    steps.append({0, [look] { look(true); }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-33-share-narrow-dark")); }});
-    steps.append({0, [] {
-                      methods::processReceiversData(
-                          report(4711, "Ann", "Quarterly report.pdf", 1, false));
-                      methods::processReceiversData(report(815, "Bo", "", 0, true));
-                  }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-34-share-receivers-narrow-dark")); }});
-    steps.append({0, [this] { resize(kWide.width(), kWide.height()); }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-35-share-receivers-wide-dark")); }});
-    steps.append({0, [look] { look(false); }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-36-share-receivers-wide-light")); }});
-    steps.append({0, [this] {
-                      m_services.ui.askApproval(QStringLiteral("Ann"), QStringLiteral("windows"),
-                                                [](bool) {});
-                  }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-37-approval-dialog-light")); }});
-    steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
-    steps.append({kSettle, [this, look] {
-                      look(true);
-                      m_services.ui.askApproval(QStringLiteral("Bo"), QStringLiteral("linux"),
-                                                [](bool) {});
-                  }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-38-approval-dialog-dark")); }});
-    steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
-    steps.append({kSettle, [this] { call(QStringLiteral("sharePage"), "willPop"); }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-39-share-leave-dialog")); }});
-    steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
-    steps.append({kSettle, [this, folder] {
-                      SkarvelSender::closeServer();
-                      m_services.receiverData().clear();
-                      m_services.navigator.clearAndOpenHome();
-                      m_services.transfers.hooks().testAddresses.reset();
-                      m_services.transfers.hooks().testPort.reset();
-                  }});
-
-    auto receiver = std::make_shared<SampleReceiver>();
+    const QString share = QStringLiteral("sharePage");
+    const QString receive = QStringLiteral("receivePage");
+    const QString progress = QStringLiteral("progressPage");
+    const QString shell = QStringLiteral("appShell");
+    const QString approval = QStringLiteral("requestDialog");
+    const auto codeShown = [this] {
+        const QObject* code = find(QStringLiteral("shareQrCode"));
+        return code && !code->property("text").toString().isEmpty();
+    };
     const auto receiveModel = [this]() -> QObject* {
         QObject* page = find(QStringLiteral("receivePage"));
         return page ? page->property("model").value<QObject*>() : nullptr;
     };
-    steps.append({kSettle, [this, receiver, look] {
-                      m_services.setReceiverActions(receiver.get());
-                      look(true);
-                      resize(kWide.width(), kWide.height());
-                      m_services.navigator.pushNamed(QStringLiteral("/receivepage"));
-                  }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-40-receive-scanning-wide-dark")); }});
-    steps.append(
-        {kSettle * 2, [this] { grab(QStringLiteral("transfer-41-receive-empty-wide-dark")); }});
-    steps.append({0, [this, look] {
-                      look(false);
-                      resize(kNarrow.width(), kNarrow.height());
-                  }});
-    steps.append(
-        {kSettle * 3, [this] { grab(QStringLiteral("transfer-42-receive-empty-narrow-light")); }});
-    steps.append({0, [receiver, receiveModel] {
-                      receiver->senders = {
-                          sampleSender("192.168.1.7", "Ann", "windows", 4, "file", {}),
-                          sampleSender("192.168.1.23", "Bo", "linux", 0, "raw_text",
-                                       QStringLiteral("assets/avatars/3.png"))};
-                      if (QObject* model = receiveModel())
-                          QMetaObject::invokeMethod(model, "rescan", Q_ARG(bool, false));
-                  }});
-    steps.append(
-        {kSettle * 3, [this] { grab(QStringLiteral("transfer-43-receive-list-narrow-light")); }});
-    steps.append({0, [this, look] {
-                      look(true);
-                      resize(kWide.width(), kWide.height());
-                  }});
-    steps.append(
-        {kSettle * 3, [this] { grab(QStringLiteral("transfer-44-receive-list-wide-dark")); }});
-    steps.append({0, [this, receiveModel] {
-                      QObject* model = receiveModel();
-                      if (!model ||
-                          !QMetaObject::invokeMethod(model, "requestAccess", Q_ARG(int, 0)))
-                          ++m_failures;
-                  }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-45-receive-waiting-wide-dark")); }});
-    steps.append({0, [receiver] { receiver->approve(); }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-46-progress-running-wide-dark")); }});
-    steps.append({0, [look] { look(false); }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-47-progress-running-wide-light")); }});
-    steps.append({0, [this] { resize(kNarrow.width(), kNarrow.height()); }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-48-progress-running-narrow-light")); }});
-    steps.append({0, [] { SampleReceiver::showFinished(); }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-49-progress-finished-narrow-light")); }});
-    steps.append({0, [this, look] {
-                      look(true);
-                      resize(kWide.width(), kWide.height());
-                  }});
-    steps.append(
-        {kSettle, [this] { grab(QStringLiteral("transfer-50-progress-finished-wide-dark")); }});
-    steps.append({0, [this] { call(QStringLiteral("progressPage"), "willPop"); }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-51-progress-leave-dialog")); }});
-    steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
-    steps.append(
-        {kSettle, [this] {
-             m_services.navigator.pushPage(
-                 Navigator::moduleFile(QStringLiteral("views/receive_ui/ProgressPage.qml")),
+    const auto receiveView = [receiveModel](const char* view) -> std::function<bool()> {
+        return [receiveModel, view] {
+            const QObject* model = receiveModel();
+            // The view's name, as text or as the key of an enum.
+            return model && model->property("view").toString().compare(QLatin1String(view),
+                                                                       Qt::CaseInsensitive) == 0;
+        };
+    };
+    auto receiver = std::make_shared<SampleReceiver>();
+
+    return {
+        // Shares go to loopback on a free port: the tour never serves on a real network.
+        {QStringLiteral("transfer-30-share-wide-dark"),
+         [this, folder, look] {
+             m_services.transfers.hooks().testAddresses = QStringList{QStringLiteral("127.0.0.1")};
+             m_services.transfers.hooks().testPort = 0;
+             look(true);
+             resize(kWide);
+             SkarvelSender::handleSharing(sampleFiles(*folder), false);
+         },
+         {share, {}, codeShown}},
+        {QStringLiteral("transfer-31-share-wide-light"), [look] { look(false); }, {share}},
+        {QStringLiteral("transfer-32-share-narrow-light"), [this] { resize(kNarrow); }, {share}},
+        {QStringLiteral("transfer-33-share-narrow-dark"), [look] { look(true); }, {share}},
+        {QStringLiteral("transfer-34-share-receivers-narrow-dark"),
+         [] {
+             methods::processReceiversData(report(4711, "Ann", "Quarterly report.pdf", 1, false));
+             methods::processReceiversData(report(815, "Bo", "", 0, true));
+         },
+         {share}},
+        {QStringLiteral("transfer-35-share-receivers-wide-dark"),
+         [this] { resize(kWide); },
+         {share}},
+        {QStringLiteral("transfer-36-share-receivers-wide-light"),
+         [look] { look(false); },
+         {share}},
+        {QStringLiteral("transfer-37-approval-dialog-light"),
+         [this] {
+             m_services.ui.askApproval(QStringLiteral("Ann"), QStringLiteral("windows"),
+                                       [](bool) {});
+         },
+         {share, approval}},
+        {{}, closeTopmost(), {share}},
+        {QStringLiteral("transfer-38-approval-dialog-dark"),
+         [this, look] {
+             look(true);
+             m_services.ui.askApproval(QStringLiteral("Bo"), QStringLiteral("linux"), [](bool) {});
+         },
+         {share, approval}},
+        {{}, closeTopmost(), {share}},
+        {QStringLiteral("transfer-39-share-leave-dialog"),
+         call(share, "willPop"),
+         {share, QStringLiteral("shareWillPopDialog")}},
+        {{}, closeTopmost(), {share}},
+        {{},
+         [this] {
+             SkarvelSender::closeServer();
+             m_services.receiverData().clear();
+             m_services.navigator.clearAndOpenHome();
+             m_services.transfers.hooks().testAddresses.reset();
+             m_services.transfers.hooks().testPort.reset();
+         },
+         {shell}},
+
+        {QStringLiteral("transfer-40-receive-scanning-wide-dark"),
+         [this, receiver, look] {
+             receiver->hold();
+             m_services.setReceiverActions(receiver.get());
+             look(true);
+             resize(kWide);
+             m_services.navigator.pushNamed(QStringLiteral("/receivepage"));
+         },
+         {receive, {}, receiveView("scanning")}},
+        {QStringLiteral("transfer-41-receive-empty-wide-dark"),
+         [receiver] { receiver->release(); },
+         {receive, {}, receiveView("empty")}},
+        {QStringLiteral("transfer-42-receive-empty-narrow-light"),
+         [this, look] {
+             look(false);
+             resize(kNarrow);
+         },
+         {receive, {}, receiveView("empty")}},
+        {QStringLiteral("transfer-43-receive-list-narrow-light"),
+         [receiver, receiveModel] {
+             receiver->senders = {sampleSender("192.168.1.7", "Ann", "windows", 4, "file", {}),
+                                  sampleSender("192.168.1.23", "Bo", "linux", 0, "raw_text",
+                                               QStringLiteral("assets/avatars/3.png"))};
+             if (QObject* model = receiveModel())
+                 QMetaObject::invokeMethod(model, "rescan", Q_ARG(bool, false));
+         },
+         {receive, {}, receiveView("list")}},
+        {QStringLiteral("transfer-44-receive-list-wide-dark"),
+         [this, look] {
+             look(true);
+             resize(kWide);
+         },
+         {receive, {}, receiveView("list")}},
+        {QStringLiteral("transfer-45-receive-waiting-wide-dark"),
+         [this, receiveModel] {
+             QObject* model = receiveModel();
+             if (!model || !QMetaObject::invokeMethod(model, "requestAccess", Q_ARG(int, 0)))
+                 fail(QStringLiteral("could not ask for access"));
+         },
+         {receive, {}, receiveView("waiting")}},
+        {QStringLiteral("transfer-46-progress-running-wide-dark"),
+         [receiver] { receiver->approve(); },
+         {progress}},
+        {QStringLiteral("transfer-47-progress-running-wide-light"),
+         [look] { look(false); },
+         {progress}},
+        {QStringLiteral("transfer-48-progress-running-narrow-light"),
+         [this] { resize(kNarrow); },
+         {progress}},
+        {QStringLiteral("transfer-49-progress-finished-narrow-light"),
+         [] { SampleReceiver::showFinished(); },
+         {progress}},
+        {QStringLiteral("transfer-50-progress-finished-wide-dark"),
+         [this, look] {
+             look(true);
+             resize(kWide);
+         },
+         {progress}},
+        {QStringLiteral("transfer-51-progress-leave-dialog"),
+         call(progress, "willPop"),
+         {progress, QStringLiteral("progressWillPopDialog")}},
+        {{}, closeTopmost(), {progress}},
+        {QStringLiteral("transfer-52-progress-text-wide-dark"),
+         [this] {
+             m_services.navigator.pushNamed(
+                 QStringLiteral("/progress"),
                  {{QStringLiteral("senderModel"),
                    QVariant::fromValue(
                        sampleSender("192.168.1.23", "Bo", "linux", 0, "raw_text", {}))},
                   {QStringLiteral("code"), 1234567},
                   {QStringLiteral("type"), QStringLiteral("raw_text")}});
-         }});
-    steps.append(
-        {kSettle * 2, [this] { grab(QStringLiteral("transfer-52-progress-text-wide-dark")); }});
-    steps.append({0, [this, look] {
-                      look(false);
-                      resize(kNarrow.width(), kNarrow.height());
-                  }});
-    // The animation is loaded again at its new size after a resize, and Qt Lottie may lose the
-    // first start of the new one (the view starts it again a second later): give it time.
-    steps.append(
-        {kSettle * 4, [this] { grab(QStringLiteral("transfer-53-progress-text-narrow-light")); }});
-    steps.append({0, [this] {
-                      QObject* page = find(QStringLiteral("progressPage"));
-                      QObject* dialog =
-                          page ? page->property("exportDialog").value<QObject*>() : nullptr;
-                      if (!dialog || !QMetaObject::invokeMethod(dialog, "open"))
-                          ++m_failures;
-                      else
-                          dialog->setProperty("fileName", QStringLiteral("meeting-notes"));
-                  }});
-    steps.append({kSettle, [this] { grab(QStringLiteral("transfer-54-progress-export-dialog")); }});
-    steps.append({0, [this] { m_services.navigator.closeTopmost(); }});
-    steps.append({kSettle, [this, look] {
-                      m_services.setReceiverActions(nullptr);
-                      m_services.percentage().setIsFinished(false);
-                      m_services.percentage().setTotalTimeElapsed(0);
-                      look(true);
-                      resize(kWide.width(), kWide.height());
-                      m_services.navigator.clearAndOpenHome();
-                  }});
-    return steps;
+         },
+         {progress}},
+        // The animation is loaded again at its new size after the resize; the shot waits until
+        // the new one plays.
+        {QStringLiteral("transfer-53-progress-text-narrow-light"),
+         [this, look] {
+             look(false);
+             resize(kNarrow);
+         },
+         {progress}},
+        {QStringLiteral("transfer-54-progress-export-dialog"),
+         [this] {
+             QObject* page = find(QStringLiteral("progressPage"));
+             QObject* dialog = page ? page->property("exportDialog").value<QObject*>() : nullptr;
+             if (!dialog || !QMetaObject::invokeMethod(dialog, "open"))
+                 fail(QStringLiteral("could not open the export dialog"));
+             else
+                 dialog->setProperty("fileName", QStringLiteral("meeting-notes"));
+         },
+         {progress, QStringLiteral("exportDialog")}},
+        {{}, closeTopmost(), {progress}},
+        {{},
+         [this, look] {
+             m_services.setReceiverActions(nullptr);
+             m_services.percentage().setIsFinished(false);
+             m_services.percentage().setTotalTimeElapsed(0);
+             look(true);
+             resize(kWide);
+             m_services.navigator.clearAndOpenHome();
+         },
+         {shell}},
+    };
 }
 
 } // namespace dravnel

@@ -17,11 +17,7 @@ bool Platform::openUrl(const QUrl&) {
 }
 
 QChar Platform::pathSeparator() const {
-#ifdef Q_OS_WIN
-    return QLatin1Char('\\');
-#else
-    return QLatin1Char('/');
-#endif
+    return QDir::separator();
 }
 
 Platform& Platform::instance() {

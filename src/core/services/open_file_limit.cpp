@@ -1,12 +1,9 @@
 #include "services/open_file_limit.h"
 
-#include <QDir>
+#include "platform/native.h"
+
 #include <algorithm>
 #include <limits>
-
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 namespace dravnel {
 
@@ -17,29 +14,13 @@ constexpr int kUnbounded = std::numeric_limits<int>::max();
 } // namespace
 
 int raiseOpenFileLimit() {
-#ifdef Q_OS_UNIX
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return kUnbounded;
-    if (limit.rlim_cur < limit.rlim_max) {
-        rlimit raised = limit;
-        raised.rlim_cur = limit.rlim_max;
-        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
-            limit = raised;
-    }
-    if (limit.rlim_cur == RLIM_INFINITY)
+    const std::optional<qint64> limit = native::raiseOpenFileLimit();
+    if (!limit)
         return kUnbounded;
     // Descriptors already in use; where the system cannot list them, assume a modest number.
-    const QDir open(QStringLiteral("/proc/self/fd"));
-    const qint64 inUse =
-        open.exists()
-            ? open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size()
-            : 64;
-    const qint64 free = qint64(std::min<rlim_t>(limit.rlim_cur, kUnbounded)) - inUse - kReserve;
+    const qint64 inUse = native::openFileCount().value_or(64);
+    const qint64 free = std::min<qint64>(*limit, kUnbounded) - inUse - kReserve;
     return int(std::clamp<qint64>(free, 1, kUnbounded));
-#else
-    return kUnbounded;
-#endif
 }
 
 } // namespace dravnel

@@ -1,5 +1,6 @@
 #include "store/box_file.h"
 
+#include "platform/native.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -7,12 +8,6 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace dravnel::store {
 
@@ -25,18 +20,10 @@ QString unexpectedEofMessage() {
     return QStringLiteral("Could not compact box: Unexpected EOF.");
 }
 
-std::filesystem::path toFsPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 // Renames `from` to `to`, replacing `to` when it exists (QFile::rename never replaces).
 Result<> renameReplacing(const QString& from, const QString& to) {
     std::error_code error;
-    std::filesystem::rename(toFsPath(from), toFsPath(to), error);
+    std::filesystem::rename(native::filesystemPath(from), native::filesystemPath(to), error);
     if (error)
         return Error{QStringLiteral("Could not rename %1 to %2: %3.")
                          .arg(from, to, QString::fromLocal8Bit(error.message().c_str()))};
@@ -46,11 +33,7 @@ Result<> renameReplacing(const QString& from, const QString& to) {
 // Asks the system to put the file's contents on disk, so a rename that follows cannot leave an
 // empty file behind after a power cut.
 void syncToDisk(QFile& file) {
-#ifdef Q_OS_WIN
-    _commit(file.handle());
-#else
-    ::fsync(file.handle());
-#endif
+    native::syncToDisk(file);
 }
 
 // Makes the files consistent after an interrupted compaction: a stray compaction file beside

@@ -1,15 +1,8 @@
 #include "store/file_lock.h"
 
-#include <optional>
+#include "platform/native.h"
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstring>
-#include <sys/file.h>
-#endif
+#include <optional>
 
 namespace dravnel::store {
 
@@ -23,28 +16,16 @@ QString lockedMessage(const QString& path) {
 
 // Takes the lock on the open file; nullopt on success, else the reason.
 std::optional<QString> lockExclusively(QFile& file) {
-#ifdef Q_OS_WIN
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
-    OVERLAPPED whole = {};
-    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                   MAXDWORD, &whole))
+    const native::FileLockResult result = native::lockExclusively(file);
+    switch (result.outcome) {
+    case native::LockOutcome::Taken:
         return std::nullopt;
-    const DWORD code = GetLastError();
-    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+    case native::LockOutcome::HeldElsewhere:
         return lockedMessage(file.fileName());
-    return QStringLiteral("Could not lock %1 (system error %2).").arg(file.fileName()).arg(code);
-#else
-    int result = 0;
-    do {
-        result = ::flock(file.handle(), LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0)
-        return std::nullopt;
-    if (errno == EWOULDBLOCK)
-        return lockedMessage(file.fileName());
-    return QStringLiteral("Could not lock %1: %2.")
-        .arg(file.fileName(), QString::fromLocal8Bit(std::strerror(errno)));
-#endif
+    case native::LockOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("Could not lock %1: %2.").arg(file.fileName(), result.failure);
 }
 
 } // namespace

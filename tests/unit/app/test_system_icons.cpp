@@ -8,7 +8,7 @@ using dravnel::SystemIcons;
 class TestSystemIcons : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void systemIcons_data() {
         QTest::addColumn<QString>("os");
         QTest::addColumn<QString>("kind");

@@ -1,8 +1,5 @@
 #include "platform/platform.h"
 
-// The native platform for Linux and macOS; Windows has its own in windows_platform.cpp.
-#ifndef Q_OS_WIN
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -19,8 +16,9 @@ std::optional<QString> firstLocation(QStandardPaths::StandardLocation location) 
     return path;
 }
 
-// The compiled-in names stand in for the version resource that Windows builds read.
-class NativePlatform : public Platform {
+// The native platform for Linux, macOS and other Unix systems. The compiled-in names stand in for
+// the version resource that Windows builds read.
+class PosixPlatform : public Platform {
 public:
     std::optional<QString> documentsFolder() const override {
         return firstLocation(QStandardPaths::DocumentsLocation);
@@ -36,23 +34,14 @@ public:
     QString hostName() const override { return QSysInfo::machineHostName(); }
 
     QString systemName() const override {
-#if defined(Q_OS_MACOS)
-        return QStringLiteral("macos");
-#else
-        return QStringLiteral("linux");
-#endif
+        return QSysInfo::kernelType() == QLatin1String("darwin") ? QStringLiteral("macos")
+                                                                 : QStringLiteral("linux");
     }
 
-    QString systemVersion() const override {
-        return QSysInfo::prettyProductName();
-    }
+    QString systemVersion() const override { return QSysInfo::prettyProductName(); }
 
-    QString companyName() const override {
-        return QStringLiteral("Halvenor");
-    }
-    QString productName() const override {
-        return QStringLiteral("Dravnel");
-    }
+    QString companyName() const override { return QStringLiteral("Halvenor"); }
+    QString productName() const override { return QStringLiteral("Dravnel"); }
 
     QString executableBaseName() const override {
         const QString path = QCoreApplication::applicationFilePath();
@@ -67,9 +56,7 @@ public:
 } // namespace
 
 std::unique_ptr<Platform> makeNativePlatform() {
-    return std::make_unique<NativePlatform>();
+    return std::make_unique<PosixPlatform>();
 }
 
 } // namespace dravnel
-
-#endif // !Q_OS_WIN

@@ -1,16 +1,16 @@
 #include "platform/platform.h"
 
-// The native platform for Windows: known folders from the shell, the company and product names
-// from the executable's version resource.
-#ifdef Q_OS_WIN
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <vector>
+
+// windows.h first: the shell's headers build on its definitions.
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <vector>
-#include <windows.h>
+// clang-format on
 
 namespace dravnel {
 
@@ -55,6 +55,8 @@ QString versionString(const wchar_t* name) {
     return {};
 }
 
+// The native platform for Windows: known folders from the shell, the company and product names
+// from the executable's version resource.
 class WindowsPlatform : public Platform {
 public:
     std::optional<QString> documentsFolder() const override {
@@ -90,5 +92,3 @@ std::unique_ptr<Platform> makeNativePlatform() {
 }
 
 } // namespace dravnel
-
-#endif // Q_OS_WIN
