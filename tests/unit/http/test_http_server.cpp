@@ -550,7 +550,8 @@ private slots:
 
     // The server holds three connections, opened in the order given: "N" an idle one from
     // 127.0.0.N, "Nd" one waiting for a deferred answer, "Ns" one streaming a file its client
-    // does not take. Then a newcomer arrives.
+    // does not take, "Nc" one closing after a last answer its client does not take. Then a
+    // newcomer arrives.
     void fullServerMakesRoomFairly_data() {
         QTest::addColumn<QStringList>("held");
         QTest::addColumn<int>("newcomer");
@@ -560,6 +561,8 @@ private slots:
             << QStringList{"4", "3", "3"} << 5 << 1;
         QTest::newRow("a waiting answer is kept") << QStringList{"3d", "3", "4"} << 5 << 1;
         QTest::newRow("a download is kept") << QStringList{"3s", "3", "4"} << 5 << 1;
+        QTest::newRow("a closing one with its answer unread gives way")
+            << QStringList{"3c", "3", "4"} << 5 << 0;
         QTest::newRow("nothing idle") << QStringList{"3d", "3d", "4s"} << 5 << -1;
         QTest::newRow("no one holds more than the newcomer")
             << QStringList{"3", "4", "5"} << 5 << -1;
@@ -578,10 +581,13 @@ private slots:
         for (const QString& spec : held) {
             auto client = connectFrom(peer(spec.left(1).toInt()));
             QVERIFY(client && client->socket().state() == QAbstractSocket::ConnectedState);
-            if (spec.endsWith('d') || spec.endsWith('s')) {
+            if (spec.size() > 1) {
                 const int handled = m_handled;
                 client->socket().setReadBufferSize(64 * 1024);
-                client->get(spec.endsWith('d') ? "/defer" : "/file", "h");
+                if (spec.endsWith('c'))
+                    client->send("GET /big HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+                else
+                    client->get(spec.endsWith('d') ? "/defer" : "/file", "h");
                 QVERIFY(QTest::qWaitFor([&] { return m_handled == handled + 1; }));
             }
             clients.push_back(std::move(client));
