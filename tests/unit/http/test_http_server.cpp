@@ -51,7 +51,7 @@ QByteArray sha256(const QByteArray& data) {
 //   /defer  nothing yet: the response is kept for the test to answer
 //   /file   the test file, streamed
 //   /short  the test file announced as longer than it is
-//   /big    the test file's bytes as one text answer
+//   /big    the first 24 MB of the test file as one text answer
 class TestHttpServer : public QObject {
     Q_OBJECT
 
@@ -67,6 +67,7 @@ private:
     std::function<void(const HttpRequest&)> m_onRequest;
 
     quint16 port() const { return m_server->serverPort(); }
+    QByteArrayView bigAnswer() const { return QByteArrayView(m_fileBytes).first(24 * 1024 * 1024); }
 
     void startServer(HttpServerLimits limits = {}) {
         m_server.reset();
@@ -87,7 +88,7 @@ private:
         if (m_onRequest)
             m_onRequest(request);
         if (request.target == "/big") {
-            response->write(m_fileBytes);
+            response->write(bigAnswer());
             response->end();
             return;
         }
@@ -493,7 +494,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_handled >= 1; }));
         client.socket().setReadBufferSize(0);
         const QByteArray echo = textAnswer("GET /echo\nh\n(none)\n");
-        const QByteArray big = textAnswer(m_fileBytes);
+        const QByteArray big = textAnswer(bigAnswer().toByteArray());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 client.readAvailable();
