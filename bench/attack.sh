@@ -49,7 +49,12 @@ port=4040
 work=$(mktemp -d /tmp/dravnel-attack.XXXXXX)
 pids=()
 
+# `timeout` passes TERM on to the program it runs.
 cleanup() {
+    for pid in "${pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    sleep 0.5
     for pid in "${pids[@]}"; do
         kill -KILL "$pid" 2>/dev/null || true
     done
@@ -130,7 +135,10 @@ row() {
     result=$(timeout -s KILL $((seconds + 20)) ip netns exec "$ns_client" \
         python3 "$driver" probe "$send_ip" "$port" "$seconds" "$probe_ip" "$sender_pid")
     kill -0 "$sender_pid" 2>/dev/null || crashed=" (the sender died)"
-    [[ -n $attack_pid ]] && { kill -KILL "$attack_pid" 2>/dev/null || true; wait "$attack_pid" 2>/dev/null || true; }
+    if [[ -n $attack_pid ]]; then
+        kill -TERM "$attack_pid" 2>/dev/null || true
+        wait "$attack_pid" 2>/dev/null || true
+    fi
     stop_sender
     read -r total answered p50 p99 rss fds <<<"$result"
     printf "%-34s %5s/%-5s %9s %9s %10s %8s%s\n" "$name" "$answered" "$total" "$p50" "$p99" \
