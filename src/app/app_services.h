@@ -14,6 +14,7 @@
 #include "ui/sender_wiring.h"
 #include "ui/sharing.h"
 #include "ui/snack_bar_queue.h"
+#include "ui/system_icons.h"
 #include "ui/ui_bridge.h"
 
 #include <memory>
@@ -47,6 +48,7 @@ public:
     AppData appData;
     AppInfo info;
     MaterialIcons icons;
+    SystemIcons systemIcons;
     Clipboard clipboard;
     // Last: it hands the members above to the sender service.
     SenderWiring senderWiring{*this};

@@ -136,6 +136,18 @@ public:
     }
 };
 
+struct SystemIconsWrapper {
+    Q_GADGET
+    QML_FOREIGN(dravnel::SystemIcons)
+    QML_NAMED_ELEMENT(SystemIcons)
+    QML_SINGLETON
+public:
+    static dravnel::SystemIcons* create(QQmlEngine*, QJSEngine*) {
+        auto& s = AppServices::current();
+        return expose(&s.systemIcons);
+    }
+};
+
 struct ClipboardWrapper {
     Q_GADGET
     QML_FOREIGN(dravnel::Clipboard)

@@ -113,7 +113,7 @@ Item {
         function test_theme_switch_repaints_without_leaving_the_page() {
             const app = openHome()
             const shell = app.page
-            const background = findChild(shell, "shellBackground")
+            const background = shell.background
             const help = findChild(shell, "helpButton")
             verify(Qt.colorEqual(background.color, "#1B2023"))
             verify(Qt.colorEqual(help.background.color, "#263238"))

@@ -28,7 +28,7 @@ Item {
             AppData.setBoolPreference("isIntroRead", true)
             const app = createTemporaryObject(appComponent, window)
             tryCompare(app, "pageName", "appShell", 5000)
-            Navigator.pushPage(Navigator.moduleUrl("views/drawer/SettingsPage.qml"))
+            Navigator.pushNamed("/settings")
             tryCompare(app, "pageName", "settingsPage")
             tryCompare(app.navigator, "busy", false)
             mouseClick(findChild(app.page, "editProfileButton"))

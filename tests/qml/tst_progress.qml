@@ -41,8 +41,8 @@ Item {
             const sender = TransferSupport.makeSender({
                 ip: "192.168.1.7", port: 4040, host: "Ann", os: "linux", version: "6.1",
                 "files-count": names ? names.length : 0, type: type || "file" })
-            Navigator.pushPage(Navigator.moduleUrl("views/receive_ui/ProgressPage.qml"),
-                               { senderModel: sender, code: 1234567, type: type || "file" })
+            Navigator.pushNamed("/progress",
+                                { senderModel: sender, code: 1234567, type: type || "file" })
             tryCompare(app, "pageName", "progressPage")
             tryCompare(app.navigator, "busy", false)
             return app

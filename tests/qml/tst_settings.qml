@@ -27,7 +27,7 @@ Item {
             AppData.setBoolPreference("isIntroRead", true)
             const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
             tryCompare(app, "pageName", "appShell", 5000)
-            Navigator.pushPage(Navigator.moduleUrl("views/drawer/SettingsPage.qml"))
+            Navigator.pushNamed("/settings")
             tryCompare(app, "pageName", "settingsPage")
             tryCompare(app.navigator, "busy", false)
             return app.page

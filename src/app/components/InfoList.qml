@@ -21,18 +21,6 @@ ColumnLayout {
 
     spacing: wide ? 8 : 2
 
-    // The picture of an operating system by its name on the wire.
-    function osIcon(name) {
-        switch (name) {
-        case "android": return { kind: "material", source: "android", color: "#00E676" }
-        case "ios": return { kind: "material", source: "apple", color: "#90A4AE" }
-        case "windows": return { kind: "material", source: "laptop_windows", color: "#42A5F5" }
-        case "macos": return { kind: "material", source: "laptop_mac", color: "#90A4AE" }
-        case "linux": return { kind: "svg", source: "assets/unicons/linux.svg", color: "#90A4AE" }
-        }
-        return { kind: "none", source: "", color: "transparent" }
-    }
-
     function label(text, padTo) {
         let padded = text
         while (padded.length < padTo)
@@ -73,7 +61,7 @@ ColumnLayout {
               icon: { kind: "svg", source: "assets/unicons/server-network.svg", color: "#1E88E5" } },
             { name: "userRow", label: list.label("User", 10), value: list.username,
               icon: { kind: "svg", source: "assets/unicons/user.svg", color: list.textColor } },
-            { name: "osRow", label: list.label("OS", 11), value: list.os, icon: list.osIcon(list.os) },
+            { name: "osRow", label: list.label("OS", 11), value: list.os, icon: SystemIcons.icon(list.os) },
             { name: "versionRow", label: list.label("Version", 0), value: list.version,
               icon: { kind: "svg", source: "assets/unicons/info-circle.svg", color: list.textColor } },
         ]

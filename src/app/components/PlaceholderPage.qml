@@ -3,14 +3,10 @@ import QtQuick.Controls
 import Dravnel
 
 // A page that exists as a route but whose content comes later: its title and a back button.
-Page {
+AppPage {
     id: page
     property string pageTitle
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: page.pageTitle }
 
     Label {

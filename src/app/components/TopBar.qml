@@ -11,8 +11,15 @@ ToolBar {
     property string title
     property bool boldTitle: true
     property real titleSize: 20
-    // "back" shows a back arrow that pops the page, "menu" the side-menu button, "" nothing.
-    property string leading: "back"
+
+    // The button at the start of the title row.
+    enum Leading {
+        Back, // a back arrow that pops the page
+        Ask,  // a back arrow that only emits leadingClicked: the page asks before it goes
+        Menu, // the side-menu button, which emits leadingClicked
+        None  // no button
+    }
+    property int leading: TopBar.Back
     signal leadingClicked
     property alias trailing: trailingRow.data
     property alias underTitle: bottomArea.data
@@ -44,18 +51,18 @@ ToolBar {
         spacing: 8
 
         ToolButton {
-            objectName: bar.leading === "menu" ? "menuButton" : "backButton"
-            visible: bar.leading !== ""
+            objectName: bar.leading === TopBar.Menu ? "menuButton" : "backButton"
+            visible: bar.leading !== TopBar.None
             anchors.verticalCenter: parent.verticalCenter
             contentItem: MaterialIcon {
-                name: bar.leading === "menu" ? "menu" : "arrow_back"
+                name: bar.leading === TopBar.Menu ? "menu" : "arrow_back"
                 color: "white"
             }
-            onClicked: bar.leading === "back" ? Navigator.pop() : bar.leadingClicked()
+            onClicked: bar.leading === TopBar.Back ? Navigator.pop() : bar.leadingClicked()
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: bar.leading === "" ? 12 : 8
+            leftPadding: bar.leading === TopBar.None ? 12 : 8
             text: bar.title
             color: "white"
             font.pixelSize: bar.titleSize

@@ -8,14 +8,22 @@ namespace dravnel {
 
 namespace {
 
-// The named routes and the QML file each shows.
-constexpr std::array<std::pair<const char*, const char*>, 6> kRoutes{{
+// The named routes and the QML file each shows. Every page has one; views open pages only by
+// these names.
+constexpr std::array<std::pair<const char*, const char*>, 13> kRoutes{{
     {"/", "views/SplashScreen.qml"},
     {"/home", "views/App.qml"},
     {"/sharepage", "views/share_ui/SharePage.qml"},
     {"/receivepage", "views/receive_ui/ReceivePage.qml"},
     {"/history", "views/drawer/HistoryPage.qml"},
     {"/apps", "views/apps/AppsList.qml"},
+    {"/intro", "views/intro/IntroPage.qml"},
+    {"/progress", "views/receive_ui/ProgressPage.qml"},
+    {"/settings", "views/drawer/SettingsPage.qml"},
+    {"/profile", "views/drawer/EditProfilePage.qml"},
+    {"/about", "views/drawer/AboutPage.qml"},
+    {"/licenses", "views/drawer/LicensesPage.qml"},
+    {"/licensetext", "views/drawer/LicenseTextPage.qml"},
 }};
 
 } // namespace
@@ -61,10 +69,6 @@ void Navigator::replaceNamed(const QString& route, const QVariantMap& properties
         qWarning().noquote() << "No page for the route" << route;
         return;
     }
-    Q_EMIT replaceRequested(page, properties);
-}
-
-void Navigator::replacePage(const QUrl& page, const QVariantMap& properties) {
     Q_EMIT replaceRequested(page, properties);
 }
 

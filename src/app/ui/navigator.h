@@ -20,15 +20,14 @@ public:
     explicit Navigator(QObject* parent = nullptr);
 
     // The QML file shown for a named route, or an empty URL for an unknown one.
-    Q_INVOKABLE QUrl pageUrl(const QString& route) const;
+    QUrl pageUrl(const QString& route) const;
     // Every named route, in table order.
     Q_INVOKABLE QStringList routes() const;
 
     Q_INVOKABLE void pushNamed(const QString& route, const QVariantMap& properties = {});
-    // Pushes a page that has no route name of its own (History, Settings, ...).
-    Q_INVOKABLE void pushPage(const QUrl& page, const QVariantMap& properties = {});
     Q_INVOKABLE void replaceNamed(const QString& route, const QVariantMap& properties = {});
-    Q_INVOKABLE void replacePage(const QUrl& page, const QVariantMap& properties = {});
+    // Pushes a page by its file; views use the routes, which name every page.
+    void pushPage(const QUrl& page, const QVariantMap& properties = {});
     // Empties the stack and opens "/home" as its only page.
     Q_INVOKABLE void clearAndOpenHome();
     Q_INVOKABLE void pop();
@@ -43,10 +42,7 @@ public:
     void setDepth(int depth);
     int openPopupCount() const;
 
-    // A page URL relative to the QML module, e.g. "views/drawer/HistoryPage.qml".
-    Q_INVOKABLE QUrl moduleUrl(const QString& relativePath) const {
-        return moduleFile(relativePath);
-    }
+    // A file of the QML module by its relative path, e.g. "Main.qml".
     static QUrl moduleFile(const QString& relativePath);
 
 Q_SIGNALS:

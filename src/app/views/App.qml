@@ -4,12 +4,10 @@ import QtQuick.Controls.Material
 import Dravnel
 
 // The home shell: top bar, side menu, Help button, and the home screen for the window's width.
-Page {
+AppPage {
     id: shell
     objectName: "appShell"
 
-    // More than 720 logical pixels is wide.
-    readonly property bool wide: width > 720
     readonly property alias homeScreen: home.item
     readonly property alias sideMenu: menu
     readonly property alias helpDialog: help
@@ -17,16 +15,10 @@ Page {
     function openSideMenu() { menu.open() }
     function showHelp() { help.open() }
 
-    background: Rectangle {
-        objectName: "shellBackground"
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
-
     header: TopBar {
         objectName: "shellTopBar"
         title: "Dravnel"
-        leading: "menu"
+        leading: TopBar.Menu
         onLeadingClicked: menu.open()
     }
 

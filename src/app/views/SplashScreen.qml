@@ -4,16 +4,15 @@ import Dravnel
 
 // The launch screen: the splash picture fades in on near black, stays a moment, then gives way to
 // the home shell, or to the introduction until it has been finished once.
-Page {
+AppPage {
     id: splash
     objectName: "splashScreen"
 
     // Chosen when the route is built.
     readonly property bool introRead: AppData.boolPreference("isIntroRead", false)
-    readonly property url nextPage: introRead ? Navigator.pageUrl("/home")
-                                              : Navigator.moduleUrl("views/intro/IntroPage.qml")
+    readonly property string nextRoute: introRead ? "/home" : "/intro"
 
-    background: Rectangle { color: "#000407" }
+    backgroundColor: "#000407"
 
     Image {
         id: picture
@@ -40,6 +39,6 @@ Page {
             easing.type: Easing.InCirc
         }
         PauseAnimation { duration: 1000 }
-        ScriptAction { script: Navigator.replacePage(splash.nextPage) }
+        ScriptAction { script: Navigator.replaceNamed(splash.nextRoute) }
     }
 }

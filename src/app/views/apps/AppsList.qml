@@ -4,7 +4,7 @@ import Dravnel
 
 // The installed applications, to share as packages: tap to mark, search by name, "Share".
 // Where the system lists no applications (the desktop) the list stays empty.
-Page {
+AppPage {
     id: page
     objectName: "appsList"
     readonly property alias model: apps
@@ -15,10 +15,6 @@ Page {
         objectName: "appsModel"
     }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar {
         title: "Apps"
         trailing: ToolButton {

@@ -4,17 +4,13 @@ import Dravnel
 
 // Who made the program and how to reach them: the credits, the mail address and the company
 // page. Links are handed to the system and not waited for.
-Page {
+AppPage {
     id: page
     objectName: "aboutPage"
     readonly property alias creditsDialog: credits
 
     function showCredits() { credits.open() }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: "About" }
 
     Flickable {

@@ -5,11 +5,9 @@ import Dravnel
 // Change the avatar and the user name. A tapped avatar is stored at once; "Done" stores the
 // typed name (a blank one keeps the old) and rebuilds the home shell. Leaving with the back
 // button keeps the avatar and drops the typed name.
-Page {
+AppPage {
     id: page
     objectName: "editProfilePage"
-    // More than 720 logical pixels is wide.
-    readonly property bool wide: width > 720
     // The avatar tapped on this page (1 to 4), 0 before any tap: none is marked at first.
     property int markedAvatar: 0
     readonly property real gridWidth: wide ? width / 2.6 : width - 20
@@ -24,10 +22,6 @@ Page {
         Navigator.clearAndOpenHome()
     }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: "Edit your profile" }
 
     Flickable {
@@ -51,52 +45,15 @@ Page {
                 color: Colors.text
             }
 
-            Grid {
-                id: grid
-                objectName: "avatarGrid"
+            AvatarGrid {
                 anchors.horizontalCenter: parent.horizontalCenter
-                columns: 2
+                areaWidth: page.gridWidth
                 spacing: 10
-                // Two cells per row, each 1.2 times as wide as high.
-                readonly property real cellWidth: (page.gridWidth - spacing) / 2
-                readonly property real cellHeight: cellWidth / 1.2
-
-                Repeater {
-                    model: 4
-                    delegate: AbstractButton {
-                        id: cell
-                        required property int index
-                        readonly property int number: index + 1
-                        objectName: "avatar" + number
-                        width: grid.cellWidth
-                        height: grid.cellHeight
-                        onClicked: page.chooseAvatar(number)
-
-                        background: Rectangle {
-                            radius: 10
-                            color: Colors.card
-                        }
-                        Image {
-                            anchors.fill: parent
-                            anchors.margins: 8
-                            source: "qrc:/" + AppData.avatarAsset(cell.number)
-                            sourceSize.height: 2 * height
-                            fillMode: Image.PreserveAspectFit
-                            mipmap: true
-                        }
-                        SvgIcon {
-                            objectName: "avatarMark" + cell.number
-                            visible: page.markedAvatar === cell.number
-                            anchors.top: parent.top
-                            anchors.right: parent.right
-                            anchors.topMargin: 5
-                            anchors.rightMargin: 5
-                            size: 40
-                            asset: "assets/icons/right_mark.svg"
-                            color: "#80F284"
-                        }
-                    }
-                }
+                markedAvatar: page.markedAvatar
+                markSize: 40
+                markColor: "#80F284"
+                doubleResolution: true
+                onAvatarTapped: (number) => page.chooseAvatar(number)
             }
 
             TextField {

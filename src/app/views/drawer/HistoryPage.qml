@@ -6,7 +6,7 @@ import Dravnel
 // The two share histories, one per tab: open a listed file or the save folder, clear a history.
 // Both lists are read afresh whenever the page draws: on opening, after "Clear", and when the
 // theme changes.
-Page {
+AppPage {
     id: page
     objectName: "historyPage"
     readonly property alias model: history
@@ -17,11 +17,6 @@ Page {
     Connections {
         target: ThemeController
         function onIsDarkChanged() { history.reload() }
-    }
-
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
     }
 
     header: TopBar {

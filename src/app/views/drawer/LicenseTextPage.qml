@@ -3,13 +3,12 @@ import QtQuick.Controls
 import Dravnel
 
 // One component's licence text.
-Page {
+AppPage {
     id: page
     objectName: "licenseTextPage"
     property string componentName
     property string licenseText
 
-    background: Rectangle { color: Colors.pageBackground }
     header: TopBar { title: page.componentName }
 
     ScrollView {

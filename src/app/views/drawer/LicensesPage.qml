@@ -4,14 +4,10 @@ import QtQuick.Layouts
 import Dravnel
 
 // The third-party components the program is built from; each opens its licence text.
-Page {
+AppPage {
     id: page
     objectName: "licensesPage"
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: "Licenses" }
 
     ListView {
@@ -64,9 +60,9 @@ Page {
                     color: Colors.secondaryText
                 }
             }
-            onClicked: Navigator.pushPage(Navigator.moduleUrl("views/drawer/LicenseTextPage.qml"),
-                                          { componentName: modelData.name,
-                                            licenseText: AppInfo.licenseText(modelData.file) })
+            onClicked: Navigator.pushNamed("/licensetext",
+                                           { componentName: modelData.name,
+                                             licenseText: AppInfo.licenseText(modelData.file) })
         }
     }
 }

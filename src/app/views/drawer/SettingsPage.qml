@@ -4,11 +4,9 @@ import Dravnel
 
 // The save folder, the theme switch and the way to the Profile page. A wide window shows the
 // rows on a centred panel 1/1.4 of its width (grey in dark mode); a narrow one at full width.
-Page {
+AppPage {
     id: page
     objectName: "settingsPage"
-    // More than 720 logical pixels is wide.
-    readonly property bool wide: width > 720
     readonly property alias model: settings
 
     SettingsPageModel { id: settings }
@@ -19,10 +17,6 @@ Page {
         function onIsDarkChanged() { settings.reload() }
     }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: "Settings" }
 
     Rectangle {
@@ -88,8 +82,7 @@ Page {
                             asset: "assets/icons/profile_edit.svg"
                             color: Colors.dark ? "white" : "black"
                         }
-                        onClicked: Navigator.pushPage(
-                                       Navigator.moduleUrl("views/drawer/EditProfilePage.qml"))
+                        onClicked: Navigator.pushNamed("/profile")
                     }
                 }
             }

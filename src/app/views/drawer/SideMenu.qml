@@ -24,9 +24,9 @@ Drawer {
     }
     onClosed: Navigator.popupClosed(menu)
 
-    function go(page) {
+    function go(route) {
         close()
-        Navigator.pushPage(Navigator.moduleUrl(page))
+        Navigator.pushNamed(route)
     }
 
     FocusScope {
@@ -84,19 +84,19 @@ Drawer {
                 objectName: "historyEntry"
                 text: "History"
                 svgAsset: "assets/unicons/history.svg"
-                onClicked: menu.go("views/drawer/HistoryPage.qml")
+                onClicked: menu.go("/history")
             }
             SideMenuEntry {
                 objectName: "settingsEntry"
                 text: "Settings"
                 materialIcon: "settings"
-                onClicked: menu.go("views/drawer/SettingsPage.qml")
+                onClicked: menu.go("/settings")
             }
             SideMenuEntry {
                 objectName: "licensesEntry"
                 text: "Licenses"
                 svgAsset: "assets/icons/licenses.svg"
-                onClicked: menu.go("views/drawer/LicensesPage.qml")
+                onClicked: menu.go("/licenses")
             }
             SideMenuEntry {
                 objectName: "privacyEntry"
@@ -108,7 +108,7 @@ Drawer {
                 objectName: "aboutEntry"
                 text: "About"
                 svgAsset: "assets/unicons/info-circle.svg"
-                onClicked: menu.go("views/drawer/AboutPage.qml")
+                onClicked: menu.go("/about")
             }
         }
 

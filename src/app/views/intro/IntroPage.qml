@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Dravnel
 
 // The first-run introduction: three pages, the last of which asks for an avatar and a user name.
-Page {
+AppPage {
     id: intro
     objectName: "introPage"
 
@@ -13,7 +13,7 @@ Page {
     // Which avatar (1 to 4) is marked; 0 when none.
     property int markedAvatar: 0
     readonly property bool animating: slide.running
-    readonly property real textSize: width > 720 ? 18 : 16
+    readonly property real textSize: wide ? 18 : 16
     readonly property alias usernameController: username
 
     function goToPage(index) {
@@ -38,10 +38,7 @@ Page {
         Navigator.replaceNamed("/home")
     }
 
-    background: Rectangle {
-        color: Colors.introBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
+    backgroundColor: Colors.introBackground
 
     Item {
         id: pager

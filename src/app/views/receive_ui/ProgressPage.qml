@@ -5,14 +5,13 @@ import Dravnel
 // The receiver's screen for one transfer, opened once the sender approved: every file with its
 // progress under a summary panel, or the received text with copy and export. Leaving asks first
 // and goes home; downloads still running go on.
-Page {
+AppPage {
     id: page
     objectName: "progressPage"
     property var senderModel
     property var code: 0
     property string type: "file"
 
-    readonly property bool wide: width > 720
     // The width measure rows and panel are sized from.
     readonly property real pageWidth: wide ? width / 1.8 : width / 1.4
     readonly property alias model: progressModel
@@ -34,13 +33,9 @@ Page {
     }
     Component.onCompleted: progressModel.start()
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar {
         title: page.pageTitle
-        leading: "ask"
+        leading: TopBar.Ask
         onLeadingClicked: alert.open()
     }
 
@@ -125,6 +120,7 @@ Page {
         visible: progressModel.isRawText
         anchors.centerIn: parent
         pageWidth: page.pageWidth
+        breakpoint: page.breakpoint
         windowWidth: page.width
         windowHeight: page.height + (page.header ? page.header.height : 0)
         text: RawTextController.rawText

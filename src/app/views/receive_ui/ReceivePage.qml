@@ -5,11 +5,10 @@ import Dravnel
 // Finds the senders on the local networks, lists them, and asks the chosen one for access;
 // once it approves, the Progress page takes over. Every full redraw (opening, re-scan, a new
 // window size, a new theme) scans again. Backspace closes the page.
-Page {
+AppPage {
     id: page
     objectName: "receivePage"
 
-    readonly property bool wide: width > 720
     readonly property real windowHeight: height + (header ? header.height : 0)
     readonly property alias model: receiveModel
     // Size changes count once the page is in place.
@@ -24,8 +23,7 @@ Page {
         // An approval that comes while the page is being left opens nothing.
         onAccessGranted: (sender, code, type) => {
             if (page.onTop)
-                Navigator.pushPage(Navigator.moduleUrl("views/receive_ui/ProgressPage.qml"),
-                                   { senderModel: sender, code: code, type: type })
+                Navigator.pushNamed("/progress", { senderModel: sender, code: code, type: type })
         }
     }
     Component.onCompleted: receiveModel.rescan()
@@ -67,10 +65,6 @@ Page {
         }
     }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar { title: "Scan" }
 
     // Scanning.

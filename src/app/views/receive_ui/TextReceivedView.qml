@@ -3,15 +3,17 @@ import QtQuick.Controls
 import Dravnel
 
 // A received text: an animation and a card with the text and a copy button, side by side when
-// the page's width measure exceeds 720, one above the other otherwise. A busy indicator until
-// the text is there.
+// the page's width measure exceeds the page's breakpoint, one above the other otherwise. A busy
+// indicator until the text is there.
 Item {
     id: view
     property real pageWidth: 400
     property real windowWidth: 800
     property real windowHeight: 600
     property string text
-    readonly property bool sideBySide: pageWidth > 720
+    // The page's breakpoint (AppPage), here compared with the width measure.
+    required property real breakpoint
+    readonly property bool sideBySide: pageWidth > breakpoint
 
     signal copyRequested
 

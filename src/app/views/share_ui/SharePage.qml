@@ -4,12 +4,11 @@ import Dravnel
 
 // What the sender sees while its server runs: the QR code of its address and its details, then,
 // from the first receiver's report on, every receiver's progress. Both ways out stop the share.
-Page {
+AppPage {
     id: page
     objectName: "sharePage"
     property bool isRawText: false
 
-    readonly property bool wide: width > 720
     readonly property alias model: shareModel
     readonly property alias alertDialog: alert
     readonly property alias willPopDialog: leaveDialog
@@ -23,13 +22,9 @@ Page {
 
     SharePageModel { id: shareModel }
 
-    background: Rectangle {
-        color: Colors.pageBackground
-        Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-    }
     header: TopBar {
         title: "Share"
-        leading: "ask"
+        leading: TopBar.Ask
         onLeadingClicked: alert.open()
     }
 
