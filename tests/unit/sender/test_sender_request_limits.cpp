@@ -77,7 +77,7 @@ class TestSenderRequestLimits : public QObject {
         QVERIFY(answer->body.contains("\"accepted\":true"));
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { test::FakePlatform::install(m_root.path()); }
 
     void init() {
