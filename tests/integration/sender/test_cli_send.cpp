@@ -66,9 +66,10 @@ class TestCliSend : public QObject {
         return m_cli->exitStatus() == QProcess::NormalExit ? m_cli->exitCode() : -2;
     }
 
-    std::unique_ptr<RawHttpClient> askForAccess(const QByteArray& name) {
+    std::unique_ptr<RawHttpClient> askForAccess(const QByteArray& name,
+                                                const QHostAddress& from = {}) {
         auto client = std::make_unique<RawHttpClient>();
-        if (!client->connectTo(kAddress, m_port))
+        if (!client->connectTo(kAddress, m_port, 5000, from))
             return nullptr;
         client->get("/get-code", host(),
                     {"receiver-name: " + name, "os: windows", "avatar: [1, 2]"});
@@ -144,8 +145,10 @@ private Q_SLOTS:
         QVERIFY2(waitForOutput("Waiting for receivers"), m_output.constData());
         auto first = askForAccess("Bob");
         QVERIFY(waitForOutput("Bob (windows) is requesting"));
+        // Another receiver, so another address.
         auto second = askForAccess("Eve\xe2\x80\xae"
-                                   "evil");
+                                   "evil",
+                                   QHostAddress(QStringLiteral("127.0.0.4")));
         // An answer on a later connection: the program has read the request before it.
         QVERIFY(get("/dravnel-server").contains("\"host\""));
         QVERIFY(!m_output.contains("Eve")); // one question at a time

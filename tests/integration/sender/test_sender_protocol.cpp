@@ -217,8 +217,11 @@ private Q_SLOTS:
 
     void twoApprovalsWaitAtOnce() {
         shareThreeFiles();
+        // Two receivers, so two addresses.
         auto first = f->connect();
-        auto second = f->connect();
+        auto second = std::make_unique<RawHttpClient>();
+        QVERIFY(second->connectTo(SenderFixture::kAddress, f->port(), 5000,
+                                  QHostAddress(QStringLiteral("127.0.0.4"))));
         first->get("/get-code", f->hostHeader(), accessHeaders("Bob", "windows"));
         second->get("/get-code", f->hostHeader(), accessHeaders("Eve", "linux"));
         QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 2; }));

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <vector>
@@ -19,6 +21,19 @@ using dravnel::test::RawHttpResponse;
 namespace {
 
 const QHostAddress kLoopback(QStringLiteral("127.0.0.9"));
+
+// Another client: 127.0.0.N.
+QHostAddress peer(int n) {
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n));
+}
+
+// A GET with `count` headers in all, Host included.
+QByteArray requestWithHeaders(int count, const QByteArray& extra = {}) {
+    QByteArray request = "GET /echo HTTP/1.1\r\nHost: h\r\n" + extra;
+    for (int i = 1 + int(!extra.isEmpty()); i < count; ++i)
+        request += "a:\r\n";
+    return request + "\r\n";
+}
 
 QByteArray textAnswer(const QByteArray& body, const QByteArray& extraHeaders = {}) {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
@@ -36,6 +51,7 @@ QByteArray sha256(const QByteArray& data) {
 //   /defer  nothing yet: the response is kept for the test to answer
 //   /file   the test file, streamed
 //   /short  the test file announced as longer than it is
+//   /big    the first 24 MB of the test file as one text answer
 class TestHttpServer : public QObject {
     Q_OBJECT
 
@@ -47,14 +63,18 @@ private:
     QString m_filePath;
     QByteArray m_fileBytes;
     int m_handled = 0;
+    // Called for each request before it is answered.
+    std::function<void(const HttpRequest&)> m_onRequest;
 
     quint16 port() const { return m_server->serverPort(); }
+    QByteArrayView bigAnswer() const { return QByteArrayView(m_fileBytes).first(24 * 1024 * 1024); }
 
     void startServer(HttpServerLimits limits = {}) {
         m_server.reset();
         m_deferred.clear();
         m_streams.clear();
         m_handled = 0;
+        m_onRequest = nullptr;
         m_server = std::make_unique<HttpServer>(
             [this](const HttpRequest& request, const HttpResponsePtr& response) {
                 handle(request, response);
@@ -65,6 +85,13 @@ private:
 
     void handle(const HttpRequest& request, const HttpResponsePtr& response) {
         ++m_handled;
+        if (m_onRequest)
+            m_onRequest(request);
+        if (request.target == "/big") {
+            response->write(bigAnswer());
+            response->end();
+            return;
+        }
         if (request.target == "/defer") {
             m_deferred.push_back(response);
             return;
@@ -86,13 +113,32 @@ private:
     }
 
     // A well-formed request on a new connection is answered.
-    void verifyStillAnswering() {
+    void verifyStillAnswering(const QHostAddress& from = {}) {
         RawHttpClient client;
-        QVERIFY(client.connectTo(kLoopback, port()));
+        QVERIFY(client.connectTo(kLoopback, port(), 5000, from));
+        verifyAnswers(client);
+    }
+
+    static void verifyAnswers(RawHttpClient& client) {
         client.get("/echo", "h");
         const auto answer = client.readResponse();
         QVERIFY(answer);
         QCOMPARE(answer->body, QByteArray("GET /echo\nh\n(none)\n"));
+    }
+
+    // A connection from `from` that the server has taken in (or turned away).
+    std::unique_ptr<RawHttpClient> connectFrom(const QHostAddress& from) {
+        auto client = std::make_unique<RawHttpClient>();
+        const int before = m_server->connectionCount(from);
+        if (!client->connectTo(kLoopback, port(), 5000, from))
+            return nullptr;
+        // Taken in, or closed at once.
+        if (!QTest::qWaitFor([&] {
+                return m_server->connectionCount(from) > before ||
+                       client->socket().state() != QAbstractSocket::ConnectedState;
+            }))
+            return nullptr;
+        return client;
     }
 
 private Q_SLOTS:
@@ -271,6 +317,8 @@ private Q_SLOTS:
             << "GET /x HTTP/1.1\r\nHost: h\r\nX-Long: " + QByteArray(10 * 1024 * 1024, 'a');
         QTest::newRow("10 MB of header lines")
             << "GET /x HTTP/1.1\r\n" + QByteArray("X-A: b\r\n").repeated(10 * 1024 * 1024 / 8);
+        QTest::newRow("a million tiny headers")
+            << "GET /x HTTP/1.1\r\n" + QByteArray("a:\r\n").repeated(1000 * 1000);
         QTest::newRow("endless blanks in a value")
             << "GET /x HTTP/1.1\r\nX-A:" + QByteArray(8 * 1024 * 1024, ' ');
         QTest::newRow("endless blank lines") << QByteArray(8 * 1024 * 1024, '\n');
@@ -322,6 +370,7 @@ private Q_SLOTS:
     void pendingDecisionDoesNotTimeOut() {
         HttpServerLimits limits;
         limits.idleTimeoutMs = 200;
+        limits.headDeadlineMs = 200;
         startServer(limits);
         RawHttpClient waiting;
         QVERIFY(waiting.connectTo(kLoopback, port()));
@@ -342,10 +391,138 @@ private Q_SLOTS:
         QVERIFY(waiting.waitForClosed());
     }
 
+    // A head that trickles in byte by byte is cut off at its deadline, however lively it is.
+    void headDeadlineIsNotResetByBytes() {
+        HttpServerLimits limits;
+        limits.headDeadlineMs = 300;
+        startServer(limits);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("GET /x HTTP/1.1\r\n");
+        QTimer trickle;
+        connect(&trickle, &QTimer::timeout, [&] {
+            if (client.socket().state() == QAbstractSocket::ConnectedState)
+                client.send("X-A: b\r\n");
+        });
+        trickle.start(20);
+        QVERIFY(client.waitForClosed());
+        QCOMPARE(m_handled, 0);
+    }
+
+    void silentConnectionMeetsTheHeadDeadline() {
+        HttpServerLimits limits;
+        limits.headDeadlineMs = 200;
+        startServer(limits);
+        RawHttpClient silent;
+        QVERIFY(silent.connectTo(kLoopback, port()));
+        QVERIFY(silent.waitForClosed());
+        verifyStillAnswering();
+    }
+
+    void headerCountIsLimited_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("answered");
+        const int limit = HttpServerLimits{}.maxHeaderCount;
+        QByteArray avatar = "avatar: [";
+        while (avatar.size() < 600 * 1024)
+            avatar += "137, 80, 78, ";
+        avatar += "0]\r\n";
+        QTest::newRow("a browser's request")
+            << QByteArray("GET /echo HTTP/1.1\r\nHost: h\r\nConnection: keep-alive\r\n"
+                          "Cache-Control: max-age=0\r\nUpgrade-Insecure-Requests: 1\r\n"
+                          "User-Agent: Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0\r\n"
+                          "Accept: text/html,application/xhtml+xml,*/*;q=0.8\r\n"
+                          "Accept-Encoding: gzip, deflate\r\nAccept-Language: en-GB,en;q=0.9\r\n"
+                          "Cookie: a=1; b=2\r\nSec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\n"
+                          "Sec-Fetch-User: ?1\r\nSec-Fetch-Dest: document\r\nDNT: 1\r\n\r\n")
+            << true;
+        QTest::newRow("the limit, with an avatar") << requestWithHeaders(limit, avatar) << true;
+        QTest::newRow("one past the limit") << requestWithHeaders(limit + 1) << false;
+        QTest::newRow("a hundred thousand tiny headers") << requestWithHeaders(100 * 1000) << false;
+    }
+
+    void headerCountIsLimited() {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, answered);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send(request);
+        if (answered) {
+            const auto answer = client.readResponse();
+            QVERIFY(answer);
+            QVERIFY(answer->body.startsWith("GET /echo\n"));
+        } else {
+            QVERIFY(client.waitForClosed());
+            QCOMPARE(m_handled, 0);
+        }
+    }
+
+    // Each header costs more than its bytes: a head of many tiny ones reaches the byte limit
+    // long before its raw size does.
+    void headerOverheadCountsTowardTheHeadLimit_data() {
+        QTest::addColumn<int>("headers");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("a few") << 100 << true;
+        QTest::newRow("many tiny ones") << 1000 << false;
+    }
+
+    void headerOverheadCountsTowardTheHeadLimit() {
+        QFETCH(int, headers);
+        QFETCH(bool, answered);
+        HttpServerLimits limits;
+        limits.maxHeaderCount = 1000 * 1000;
+        limits.maxHeaderBytes = 64 * 1024;
+        startServer(limits);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send(requestWithHeaders(headers));
+        if (answered)
+            QVERIFY(client.readResponse());
+        else
+            QVERIFY(client.waitForClosed());
+        QCOMPARE(m_handled, answered ? 1 : 0);
+    }
+
+    // A client that pipelines requests and leaves the answers unread: the next request waits
+    // until it has taken nearly all of the one before.
+    void unreadAnswersHoldBackPipelinedRequests() {
+        RawHttpClient client;
+        // A fixed, small receive buffer, so what the system holds in between stays small.
+        QVERIFY(client.socket().bind(peer(3)));
+        const int small = 64 * 1024;
+        QCOMPARE(::setsockopt(int(client.socket().socketDescriptor()), SOL_SOCKET, SO_RCVBUF,
+                              &small, sizeof small),
+                 0);
+        client.socket().setReadBufferSize(small);
+        QVERIFY(client.connectTo(kLoopback, port()));
+        qsizetype receivedBeforeNext = -1;
+        m_onRequest = [&](const HttpRequest& request) {
+            if (request.target == "/echo")
+                receivedBeforeNext = client.pending().size() + client.socket().bytesAvailable();
+        };
+        client.send("GET /big HTTP/1.1\r\nHost: h\r\n\r\nGET /echo HTTP/1.1\r\nHost: h\r\n\r\n");
+        QVERIFY(QTest::qWaitFor([&] { return m_handled >= 1; }));
+        client.socket().setReadBufferSize(0);
+        const QByteArray echo = textAnswer("GET /echo\nh\n(none)\n");
+        const QByteArray big = textAnswer(bigAnswer().toByteArray());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                client.readAvailable();
+                return client.pending().size() >= big.size() + echo.size();
+            },
+            60000));
+        QVERIFY(client.pending() == big + echo);
+        // At most what the system's buffers hold (a few MB) may still have been on its way.
+        QVERIFY2(receivedBeforeNext > big.size() - 8 * 1024 * 1024,
+                 qPrintable(QString::number(receivedBeforeNext)));
+    }
+
     void manyConnectionsAtOnce() {
+        // From twenty addresses, each within its own limit.
         std::vector<std::unique_ptr<RawHttpClient>> clients;
         for (int i = 0; i < 500; ++i) {
             clients.push_back(std::make_unique<RawHttpClient>());
+            QVERIFY(clients.back()->socket().bind(peer(10 + i % 20)));
             clients.back()->socket().connectToHost(kLoopback, port());
         }
         QVERIFY(QTest::qWaitFor([&] {
@@ -363,19 +540,91 @@ private Q_SLOTS:
         verifyStillAnswering();
     }
 
-    void connectionsBeyondTheLimitAreClosed() {
+    void connectionsPerAddressAreLimited() {
         HttpServerLimits limits;
-        limits.maxConnections = 2;
+        limits.maxConnectionsPerAddress = 2;
         startServer(limits);
-        RawHttpClient first, second, third;
-        QVERIFY(first.connectTo(kLoopback, port()));
-        QVERIFY(second.connectTo(kLoopback, port()));
-        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() == 2; }));
-        QVERIFY(third.connectTo(kLoopback, port()));
-        QVERIFY(third.waitForClosed());
-        first.socket().abort();
-        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount() == 1; }));
-        verifyStillAnswering();
+        auto first = connectFrom(peer(3));
+        auto second = connectFrom(peer(3));
+        QVERIFY(first && second);
+        QCOMPARE(m_server->connectionCount(peer(3)), 2);
+        auto third = connectFrom(peer(3));
+        QVERIFY(third);
+        QVERIFY(third->waitForClosed());
+        // Others are not held back by that address, and it may connect again once one is gone.
+        verifyStillAnswering(peer(4));
+        verifyAnswers(*second);
+        first->socket().abort();
+        QVERIFY(QTest::qWaitFor([&] { return m_server->connectionCount(peer(3)) == 1; }));
+        verifyStillAnswering(peer(3));
+    }
+
+    // The server holds three connections, opened in the order given: "N" an idle one from
+    // 127.0.0.N, "Nd" one waiting for a deferred answer, "Ns" one streaming a file its client
+    // does not take, "Nc" one closing after a last answer its client does not take. Then a
+    // newcomer arrives.
+    void fullServerMakesRoomFairly_data() {
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<int>("newcomer");
+        QTest::addColumn<int>("displaced"); // index into held; -1: the newcomer is turned away
+        QTest::newRow("oldest idle of the largest holder") << QStringList{"3", "3", "4"} << 5 << 0;
+        QTest::newRow("the largest holder, not the oldest overall")
+            << QStringList{"4", "3", "3"} << 5 << 1;
+        QTest::newRow("a waiting answer is kept") << QStringList{"3d", "3", "4"} << 5 << 1;
+        QTest::newRow("a download is kept") << QStringList{"3s", "3", "4"} << 5 << 1;
+        QTest::newRow("a closing one with its answer unread gives way")
+            << QStringList{"3c", "3", "4"} << 5 << 0;
+        QTest::newRow("nothing idle") << QStringList{"3d", "3d", "4s"} << 5 << -1;
+        QTest::newRow("no one holds more than the newcomer")
+            << QStringList{"3", "4", "5"} << 5 << -1;
+        QTest::newRow("the newcomer is of the largest holder")
+            << QStringList{"3", "3", "4"} << 3 << -1;
+    }
+
+    void fullServerMakesRoomFairly() {
+        QFETCH(QStringList, held);
+        QFETCH(int, newcomer);
+        QFETCH(int, displaced);
+        HttpServerLimits limits;
+        limits.maxConnections = 3;
+        startServer(limits);
+        std::vector<std::unique_ptr<RawHttpClient>> clients;
+        for (const QString& spec : held) {
+            auto client = connectFrom(peer(spec.left(1).toInt()));
+            QVERIFY(client && client->socket().state() == QAbstractSocket::ConnectedState);
+            if (spec.size() > 1) {
+                const int handled = m_handled;
+                client->socket().setReadBufferSize(64 * 1024);
+                if (spec.endsWith('c'))
+                    client->send("GET /big HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+                else
+                    client->get(spec.endsWith('d') ? "/defer" : "/file", "h");
+                QVERIFY(QTest::qWaitFor([&] { return m_handled == handled + 1; }));
+            }
+            clients.push_back(std::move(client));
+        }
+        QCOMPARE(m_server->connectionCount(), 3);
+
+        auto late = connectFrom(peer(newcomer));
+        QVERIFY(late);
+        if (displaced < 0) {
+            QVERIFY(late->waitForClosed());
+        } else {
+            QVERIFY(clients[displaced]->waitForClosed());
+            verifyAnswers(*late);
+        }
+        // Everyone else keeps their connection.
+        for (int i = 0; i < held.size(); ++i) {
+            if (i == displaced)
+                continue;
+            QCOMPARE(clients[i]->socket().state(), QAbstractSocket::ConnectedState);
+            if (held[i].size() == 1)
+                verifyAnswers(*clients[i]);
+        }
+        for (const auto& response : m_deferred)
+            QVERIFY(!response->isAbandoned());
+        for (const auto& response : m_streams)
+            QVERIFY(!response->isAbandoned());
     }
 
     void deferredAnswersDoNotBlockOthers() {

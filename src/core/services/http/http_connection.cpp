@@ -16,6 +16,11 @@ bool isContentLength(const QByteArray& name) {
     return name.compare("content-length", Qt::CaseInsensitive) == 0;
 }
 
+quint64 nextIdleTick() {
+    static quint64 tick = 0;
+    return ++tick;
+}
+
 } // namespace
 
 HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServerLimits& limits,
@@ -24,7 +29,8 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServerLimits& limit
     , m_socket(socket)
     , m_limits(limits)
     , m_handler(std::move(handler))
-    , m_parser(limits) {
+    , m_parser(limits)
+    , m_peer(socket->peerAddress()) {
     m_socket->setParent(this);
     // Bounded: while an answer is under way nothing is read, so the client is held back by TCP
     // instead of by our memory.
@@ -33,15 +39,22 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServerLimits& limit
 
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] { closeNow(false); });
+    m_headTimer.setSingleShot(true);
+    connect(&m_headTimer, &QTimer::timeout, this, [this] { closeNow(false); });
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::processInput);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
         refreshIdleTimer();
         pumpStream();
+        // The client took answers it had left unread: a pipelined request may go on.
+        if (m_state == State::Reading && !m_headStarted && !outputBacklogged())
+            scheduleInput();
     });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { closeNow(false); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { closeNow(false); });
 
-    refreshIdleTimer();
+    becomeIdle();
+    // The first request is due soon after connecting, whether or not a byte of it has come.
+    startHead();
     if (m_socket->bytesAvailable() > 0)
         scheduleInput();
 }
@@ -66,11 +79,34 @@ void HttpConnection::scheduleInput() {
         Qt::QueuedConnection);
 }
 
+bool HttpConnection::outputBacklogged() const {
+    return m_socket->bytesToWrite() > m_limits.maxUnsentBytes;
+}
+
+void HttpConnection::startHead() {
+    m_headStarted = true;
+    m_headTimer.start(m_limits.headDeadlineMs);
+}
+
+void HttpConnection::becomeIdle() {
+    m_idleSince = nextIdleTick();
+    refreshIdleTimer();
+}
+
 void HttpConnection::processInput() {
     if (m_processing)
         return;
     QScopedValueRollback guard(m_processing, true);
     while (m_state == State::Reading) {
+        if (!m_headStarted) {
+            // Between requests. A client that pipelines requests without reading the answers
+            // would have them pile up here: nothing more is read until it has taken them.
+            if (m_input.isEmpty() && m_socket->bytesAvailable() <= 0)
+                break;
+            if (outputBacklogged())
+                break;
+            startHead();
+        }
         if (m_input.isEmpty()) {
             if (m_socket->bytesAvailable() <= 0)
                 break;
@@ -102,6 +138,8 @@ void HttpConnection::dispatch(HttpRequest request) {
     // Until the handler answers, the connection waits without a time limit (an approval may be
     // pending); it times out again once bytes are due to flow.
     m_idleTimer.stop();
+    m_headTimer.stop();
+    m_headStarted = false;
     const HttpResponsePtr response = m_response;
     try {
         m_handler(request, response);
@@ -211,7 +249,7 @@ void HttpConnection::answerDone() {
         closeNow(true);
     } else {
         m_state = State::Reading;
-        refreshIdleTimer();
+        becomeIdle();
         scheduleInput();
     }
     if (finished)
@@ -244,11 +282,13 @@ void HttpConnection::closeNow(bool graceful) {
         return;
     }
     m_state = State::Closed;
+    m_headTimer.stop();
     m_streamFile.reset();
     if (auto response = std::move(m_response))
         response->markAbandoned();
     if (graceful) {
         // Let the last answer leave; the idle timer bounds how long a client may take for it.
+        m_idleSince = nextIdleTick();
         m_idleTimer.start(m_limits.idleTimeoutMs);
         m_socket->disconnectFromHost();
         if (m_socket->state() == QAbstractSocket::UnconnectedState)
@@ -265,6 +305,7 @@ void HttpConnection::finish() {
         return;
     m_finished = true;
     m_idleTimer.stop();
+    m_headTimer.stop();
     Q_EMIT closed();
     deleteLater();
 }

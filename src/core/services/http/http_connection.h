@@ -7,6 +7,7 @@
 #include "services/http/request_handler.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -19,7 +20,7 @@ namespace dravnel::http {
 // Internal to the server. One client connection: parses its requests one at a
 // time with llhttp, hands each to the handler and sends its answer before the next request is read
 // (so pipelined requests are answered in order and a slow answer holds back only its own
-// connection).
+// connection). The next request waits, too, while the client leaves earlier answers unread.
 class HttpConnection : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,15 @@ public:
     // The server stopped listening: finish the answer under way, then close; close at once when
     // there is none.
     void closeWhenIdle();
+    // Ends the connection at once, dropping whatever is under way.
+    void abort() { closeNow(false); }
+
+    QHostAddress peerAddress() const { return m_peer; }
+    // No answer is under way: the connection waits for (or reads) a request, or for the client
+    // to take answers it has been sent (also a last one before closing).
+    bool isIdle() const { return m_state != State::Answering; }
+    // Grows each time a connection of this process becomes idle: the smallest is idle longest.
+    quint64 idleSince() const { return m_idleSince; }
 
 Q_SIGNALS:
     // The connection is over; it deletes itself later.
@@ -42,6 +52,9 @@ private:
     void processInput();
     void dispatch(HttpRequest request);
     void scheduleInput();
+    bool outputBacklogged() const;
+    void startHead();
+    void becomeIdle();
 
     // Called by HttpResponse.
     void sendAnswer(HttpResponse* response, const QList<QPair<QByteArray, QByteArray>>& headers,
@@ -62,7 +75,9 @@ private:
     HttpServerLimits m_limits;
     RequestHandler m_handler;
     HttpRequestParser m_parser;
+    QHostAddress m_peer;
     QTimer m_idleTimer;
+    QTimer m_headTimer; // the deadline of the request head being received
 
     State m_state = State::Reading;
     QByteArray m_input; // received but not yet parsed
@@ -70,7 +85,9 @@ private:
     bool m_inputScheduled = false;
     bool m_closeAfterAnswer = false;
     bool m_finished = false;
+    bool m_headStarted = false;
     int m_requestCount = 0;
+    quint64 m_idleSince = 0;
 
     // The answer under way.
     HttpResponsePtr m_response;

@@ -66,6 +66,11 @@ struct HttpRequestParser::Impl {
             };
             s.on_header_value_complete = [](llhttp_t* p) {
                 Impl& self = of(p);
+                // Each header costs list and allocation overhead beyond its bytes, so many tiny
+                // ones must not slip under the byte limit.
+                if (self.request.headers.size() >= self.limits.maxHeaderCount ||
+                    !self.keep(size_t(self.limits.headerOverheadBytes)))
+                    return -1;
                 self.request.headers.append({self.field, withoutTrailingBlanks(self.value)});
                 self.field.clear();
                 self.value.clear();

@@ -68,19 +68,68 @@ void HttpServer::close() {
 
 void HttpServer::acceptPending() {
     while (QTcpSocket* socket = m_tcp->nextPendingConnection()) {
-        if (m_connections.size() >= m_limits.maxConnections) {
+        const QHostAddress peer = socket->peerAddress();
+        if (!admit(peer)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         auto* connection = new HttpConnection(socket, m_limits, m_handler, this);
         m_connections.insert(connection);
+        m_byAddress[connection->peerAddress()].append(connection);
         connect(connection, &HttpConnection::closed, this, [this, connection] {
-            m_connections.remove(connection);
+            forget(connection);
             if (m_connections.isEmpty() && !m_tcp->isListening())
                 Q_EMIT drained();
         });
     }
+}
+
+// Whether a connection from `peer` may join, making room for it when that is fair.
+bool HttpServer::admit(const QHostAddress& peer) {
+    const qsizetype holds = m_byAddress.value(peer).size();
+    if (holds >= m_limits.maxConnectionsPerAddress)
+        return false;
+    if (m_connections.size() < m_limits.maxConnections)
+        return true;
+    HttpConnection* victim = evictionCandidate(holds);
+    if (!victim)
+        return false;
+    victim->abort(); // its closed() takes it out of the books at once
+    return m_connections.size() < m_limits.maxConnections;
+}
+
+// The connection idle for longest of the address that holds the most connections with an idle
+// one among them, if that address holds more than the newcomer's does. Connections with an answer
+// under way (a download, an approval) are never taken.
+HttpConnection* HttpServer::evictionCandidate(qsizetype newcomerHolds) const {
+    HttpConnection* victim = nullptr;
+    qsizetype victimHolds = newcomerHolds;
+    for (const QList<HttpConnection*>& held : m_byAddress) {
+        if (held.size() <= victimHolds)
+            continue;
+        HttpConnection* oldest = nullptr;
+        for (HttpConnection* connection : held) {
+            if (connection->isIdle() && (!oldest || connection->idleSince() < oldest->idleSince()))
+                oldest = connection;
+        }
+        if (oldest) {
+            victim = oldest;
+            victimHolds = held.size();
+        }
+    }
+    return victim;
+}
+
+void HttpServer::forget(HttpConnection* connection) {
+    if (!m_connections.remove(connection))
+        return;
+    const auto held = m_byAddress.find(connection->peerAddress());
+    if (held == m_byAddress.end())
+        return;
+    held->removeOne(connection);
+    if (held->isEmpty())
+        m_byAddress.erase(held);
 }
 
 } // namespace dravnel::http

@@ -5,7 +5,9 @@
 #include "services/http/http_server_limits.h"
 #include "services/http/request_handler.h"
 
+#include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QSet>
 
@@ -17,7 +19,8 @@ class HttpConnection;
 
 // A small HTTP/1.1 server: one address and port, one handler for every request. Everything runs
 // on the thread that owns it; each connection keeps its own state, so an answer that waits (an
-// approval) never holds up another connection.
+// approval) never holds up another connection. Connections are shared fairly between addresses
+// (see HttpServerLimits), so one client cannot keep the others out.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +40,9 @@ public:
     void close();
 
     int connectionCount() const { return int(m_connections.size()); }
+    int connectionCount(const QHostAddress& peer) const {
+        return int(m_byAddress.value(peer).size());
+    }
 
 Q_SIGNALS:
     // After close(): the last connection has ended.
@@ -44,11 +50,15 @@ Q_SIGNALS:
 
 private:
     void acceptPending();
+    bool admit(const QHostAddress& peer);
+    HttpConnection* evictionCandidate(qsizetype newcomerHolds) const;
+    void forget(HttpConnection* connection);
 
     RequestHandler m_handler;
     HttpServerLimits m_limits;
     QTcpServer* m_tcp;
     QSet<HttpConnection*> m_connections;
+    QHash<QHostAddress, QList<HttpConnection*>> m_byAddress;
     QString m_error;
 };
 

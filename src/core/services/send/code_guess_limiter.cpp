@@ -3,10 +3,14 @@
 namespace dravnel {
 
 bool CodeGuessLimiter::isBlocked(const QHostAddress& peer) const {
-    return m_wrongCodes.value(peer) >= kMaxWrongCodes;
+    if (m_wrongCodes.value(peer) >= kMaxWrongCodes)
+        return true;
+    return m_shareWrongCodes >= kMaxWrongCodesPerShare && !m_approved.contains(peer);
 }
 
 void CodeGuessLimiter::recordWrongCode(const QHostAddress& peer) {
+    if (m_shareWrongCodes < kMaxWrongCodesPerShare)
+        ++m_shareWrongCodes;
     if (m_wrongCodes.contains(peer))
         ++m_wrongCodes[peer];
     else
@@ -15,6 +19,8 @@ void CodeGuessLimiter::recordWrongCode(const QHostAddress& peer) {
 
 void CodeGuessLimiter::forgive(const QHostAddress& peer) {
     m_wrongCodes.remove(peer);
+    if (m_approved.size() < kMaxAddresses)
+        m_approved.insert(peer);
 }
 
 } // namespace dravnel

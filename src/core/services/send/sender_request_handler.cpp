@@ -71,20 +71,26 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
                                         const HttpResponsePtr& response) const {
     const auto requester = accessRequester(request);
     ApprovalPrompt* prompt = m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr;
-    if (!requester || !prompt) {
+    const QHostAddress peer = request.peerAddress;
+    // A second request from an address whose first still waits is denied, as a dismissed
+    // dialog would be; the first keeps waiting.
+    if (!requester || !prompt || m_waitingApprovals->contains(peer)) {
         answer(response, accessAnswer(*m_session, false));
         return;
     }
+    m_waitingApprovals->insert(peer);
+    const auto release = [waiting = m_waitingApprovals, peer] { waiting->remove(peer); };
     // The request keeps the connection's answer until the user decides; if the receiver leaves
     // first, the prompt is told and the answer is dropped.
-    auto approval =
-        std::make_shared<ApprovalRequest>(requester->first, requester->second,
-                                          [session = m_session, guesses = m_guesses,
-                                           peer = request.peerAddress, response](bool accepted) {
-                                              if (accepted)
-                                                  guesses->forgive(peer);
-                                              answer(response, accessAnswer(*session, accepted));
-                                          });
+    auto approval = std::make_shared<ApprovalRequest>(
+        requester->first, requester->second,
+        [session = m_session, guesses = m_guesses, peer, response, release](bool accepted) {
+            release();
+            if (accepted)
+                guesses->forgive(peer);
+            answer(response, accessAnswer(*session, accepted));
+        });
+    QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
     QObject::connect(response.get(), &http::HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);
     prompt->ask(approval);

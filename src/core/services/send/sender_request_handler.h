@@ -7,6 +7,8 @@
 #include "services/send/sender_routes.h"
 #include "services/send/share_session.h"
 
+#include <QHostAddress>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,9 @@ private:
     std::shared_ptr<const ShareSession> m_session;
     Hooks m_hooks;
     std::shared_ptr<CodeGuessLimiter> m_guesses = std::make_shared<CodeGuessLimiter>();
+    // Addresses with an access request waiting for the user: one each, so a single client
+    // cannot pile up dialogs and open connections.
+    std::shared_ptr<QSet<QHostAddress>> m_waitingApprovals = std::make_shared<QSet<QHostAddress>>();
 };
 
 } // namespace dravnel
