@@ -38,6 +38,42 @@ Item {
             return home.shareTextDialog
         }
 
+        // A card and its hover or press layer, blended, as the eye sees it.
+        function cardColour(card) {
+            const base = card.background.color
+            const layer = findChild(card, "cardStateLayer")
+            const a = layer.opacity * layer.color.a
+            return Qt.rgba(base.r * (1 - a) + layer.color.r * a, base.g * (1 - a) + layer.color.g * a,
+                           base.b * (1 - a) + layer.color.b * a, 1)
+        }
+        function distance(c1, c2) {
+            return Math.max(Math.abs(c1.r - c2.r), Math.abs(c1.g - c2.g), Math.abs(c1.b - c2.b)) * 255
+        }
+
+        function test_cards_stand_out_from_the_page_when_hovered_data() {
+            return [ { tag: "dark", dark: true }, { tag: "light", dark: false } ]
+        }
+
+        function test_cards_stand_out_from_the_page_when_hovered(data) {
+            data.dark ? ThemeController.setDark() : ThemeController.setLight()
+            const app = openHome()
+            const card = findChild(app.page.homeScreen, "shareCard")
+            const page = app.page.background.color
+            tryVerify(() => Qt.colorEqual(page, data.dark ? "#1B2023" : "white"))
+            const resting = distance(cardColour(card), page)
+            mouseMove(card, card.width / 2, card.height / 2)
+            tryCompare(card, "hovered", true)
+            // Hovering changes the card, and leaves it at least as far from the page colour.
+            const hovered = cardColour(card)
+            verify(!Qt.colorEqual(hovered, card.background.color))
+            verify(distance(hovered, page) >= resting,
+                   "hovered " + hovered + " against the page " + page)
+            mousePress(card, card.width / 2, card.height / 2)
+            verify(distance(cardColour(card), page) >= resting)
+            mouseRelease(app, 1, app.height - 1) // beside the card: no click
+            mouseMove(app, 1, app.height - 1)
+        }
+
         function test_layout_by_width_data() {
             return [
                 { tag: "720", width: 720, home: "mobileHome" },
