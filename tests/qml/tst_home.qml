@@ -74,6 +74,21 @@ Item {
             mouseMove(app, 1, app.height - 1)
         }
 
+        function test_help_button_moves_out_of_the_snack_bar_way() {
+            const app = openHome()
+            const help = findChild(app.page, "helpButton")
+            const helpBottom = () => help.mapToItem(app, 0, help.height).y
+            const restingBottom = helpBottom()
+            SnackBar.showSnackBar("No file chosen")
+            const bar = findChild(app, "snackBar")
+            tryVerify(() => Math.abs(bar.y - (app.height - bar.height - 50)) < 0.5)
+            // While the bar is up (it goes after four seconds).
+            tryVerify(() => SnackBar.showing && helpBottom() <= bar.y, 3000,
+                      "Help ends above the snack bar")
+            SnackBar.dismiss()
+            tryVerify(() => Math.abs(helpBottom() - restingBottom) < 0.5)
+        }
+
         function test_layout_by_width_data() {
             return [
                 { tag: "720", width: 720, home: "mobileHome" },
