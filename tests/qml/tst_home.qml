@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Dravnel
 import DravnelTest
@@ -22,6 +23,11 @@ Item {
             SnackBar.dismiss()
         }
 
+        function cleanup() {
+            TransferSupport.stopSharing()
+            SnackBar.dismiss()
+        }
+
         function openHome(width) {
             AppData.setBoolPreference("isIntroRead", true)
             const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
@@ -36,6 +42,80 @@ Item {
             mouseClick(findChild(home.shareOptions, "textOption"))
             tryCompare(home.shareTextDialog, "opened", true)
             return home.shareTextDialog
+        }
+
+        // What the window's overlay shows: open dialogs and popups, and their dimming.
+        function overlayItemsShown() {
+            const overlay = window.Overlay.overlay
+            let shown = 0
+            for (let i = 0; i < overlay.children.length; ++i)
+                shown += overlay.children[i].visible ? 1 : 0
+            return shown
+        }
+
+        // The sheet stands on the window's bottom edge with both its buttons inside the window.
+        function verifySheetIsWhole(app, sheet) {
+            const panel = findChild(sheet, "sheetPanel")
+            const panelTop = panel.mapToItem(app, 0, 0).y
+            compare(panelTop + panel.height, app.height)
+            for (const name of ["filesOption", "textOption"]) {
+                const button = findChild(sheet, name)
+                verify(button.visible, name)
+                verify(button.height > 0, name)
+                const top = button.mapToItem(app, 0, 0).y
+                verify(top >= panelTop && top + button.height <= app.height, name + " at " + top)
+            }
+        }
+
+        function test_text_share_leaves_the_sheet_under_the_share_page() {
+            TransferSupport.shareOnLoopback()
+            const app = openHome()
+            const home = app.page.homeScreen
+            const sheet = home.shareOptions
+            const dialog = openShareText(home)
+            findChild(dialog, "shareTextField").text = "hello"
+            mouseClick(findChild(dialog, "sendButton"))
+            tryCompare(app, "pageName", "sharePage")
+            tryCompare(app.navigator, "busy", false)
+            const sharePage = app.page
+
+            // Nothing of the sheet, its dimming or the dialog is left over the Share page, and
+            // the back action reaches the page.
+            verify(!sheet.visible)
+            tryVerify(() => overlayItemsShown() === 0, 2000, "the overlay is clear") // the dialog fades out
+            compare(Navigator.openPopupCount, 0)
+            keySequence(StandardKey.Back)
+            tryCompare(sharePage.willPopDialog, "opened", true)
+            mouseClick(findChild(sharePage.willPopDialog, "acceptButton"))
+
+            // Back home the sheet is still open beneath, whole.
+            tryCompare(app, "pageName", "appShell")
+            tryCompare(app.navigator, "busy", false)
+            verify(sheet.opened)
+            verify(sheet.visible)
+            verifySheetIsWhole(app, sheet)
+            compare(Navigator.openPopupCount, 1)
+
+            // Closed by a tap beside it and opened again: whole again.
+            mouseClick(app, app.width / 2, 100)
+            tryCompare(sheet, "visible", false)
+            compare(Navigator.openPopupCount, 0)
+            mouseClick(findChild(home, "shareCard"))
+            tryCompare(sheet, "opened", true)
+            verifySheetIsWhole(app, sheet)
+        }
+
+        function test_sheet_follows_a_new_window_height() {
+            const app = openHome(600)
+            const home = app.page.homeScreen
+            mouseClick(findChild(home, "shareCard"))
+            tryCompare(home.shareOptions, "opened", true)
+            app.height = 600
+            verifySheetIsWhole(app, home.shareOptions)
+            app.height = 720
+            verifySheetIsWhole(app, home.shareOptions)
+            Navigator.closeTopmost()
+            tryCompare(home.shareOptions, "visible", false)
         }
 
         // A card and its hover or press layer, blended, as the eye sees it.

@@ -29,11 +29,11 @@ AppPage {
     }
     Component {
         id: mobileHome
-        MobileHome { windowWidth: shell.width; windowHeight: shell.height }
+        MobileHome { windowWidth: shell.width; windowHeight: shell.height; page: shell }
     }
     Component {
         id: wideHome
-        WidescreenHome { windowWidth: shell.width; windowHeight: shell.height }
+        WidescreenHome { windowWidth: shell.width; windowHeight: shell.height; page: shell }
     }
 
     // Moves up out of a snack bar's way, as the other pages' floating buttons do.
