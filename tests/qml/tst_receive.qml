@@ -32,10 +32,11 @@ Item {
             TransferSupport.stopScriptingReceiver()
         }
 
-        function openReceive(senders, width) {
+        function openReceive(senders, width, height) {
             TransferSupport.setSenders(senders)
             AppData.setBoolPreference("isIntroRead", true)
-            const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
+            const app = createTemporaryObject(appComponent, window,
+                                              { width: width || 1100, height: height || 720 })
             tryCompare(app, "pageName", "appShell", 5000)
             tryCompare(app.navigator, "busy", false)
             Navigator.pushNamed("/receivepage")
@@ -179,6 +180,31 @@ Item {
             compare(page.model.view, "scanning")
             tryCompare(page.model, "view", "waiting")
             compare(TransferSupport.scans(), scans + 1)
+        }
+
+        // Sizes are measured against the window, whose height includes the top bar.
+        function test_sizes_follow_the_window_data() {
+            return [
+                { tag: "wide", width: 1100, height: 720 },
+                { tag: "narrow", width: 520, height: 780 },
+                { tag: "smallest", width: 400, height: 560 },
+            ]
+        }
+
+        function test_sizes_follow_the_window(data) {
+            const app = openReceive([], data.width, data.height)
+            const page = app.page
+            tryCompare(page.model, "view", "empty")
+            compare(findChild(page, "errorCard").height, data.height / 2.5)
+
+            TransferSupport.setSenders([ann])
+            mouseClick(findChild(page, "rescanButton"))
+            tryCompare(page.model, "view", "list")
+            mouseClick(findChild(page, "senderCard0"))
+            compare(page.model.view, "waiting")
+            // Half the window's height less 80 below the top bar.
+            const text = findChild(page, "waitingText")
+            compare(text.mapToItem(app, 0, 0).y, page.header.height + data.height / 2 - 80)
         }
 
         function test_backspace_closes_the_page() {

@@ -9,7 +9,8 @@ AppPage {
     id: page
     objectName: "receivePage"
 
-    readonly property real windowHeight: height + (header ? header.height : 0)
+    // The page fills the window, its top bar included.
+    readonly property real windowHeight: height
     readonly property alias model: receiveModel
     // Size changes count once the page is in place.
     property bool shown: false
@@ -103,6 +104,7 @@ AppPage {
                 running: receiveModel.view === "empty"
             }
             RaisedCard {
+                objectName: "errorCard"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: page.wide ? page.width / 2.4 : page.width - 20
                 height: page.windowHeight / 2.5
