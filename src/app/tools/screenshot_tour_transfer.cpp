@@ -83,8 +83,10 @@ public:
         timer->start(1500);
         return timer;
     }
-    void isRequestAccepted(const SenderModel&, std::function<void(AccessResult)> done) override {
+    QObject* isRequestAccepted(const SenderModel&,
+                               std::function<void(AccessResult)> done) override {
         m_pending = std::move(done);
+        return nullptr;
     }
     void receive(const SenderModel&, qint64, const QString& type) override {
         if (type == QLatin1String("raw_text")) {

@@ -12,9 +12,9 @@ public:
     QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override {
         return SkarvelReceiver::scan(std::move(done), parent);
     }
-    void isRequestAccepted(const SenderModel& sender,
-                           std::function<void(AccessResult)> done) override {
-        SkarvelReceiver::isRequestAccepted(sender, std::move(done));
+    QObject* isRequestAccepted(const SenderModel& sender,
+                               std::function<void(AccessResult)> done) override {
+        return SkarvelReceiver::isRequestAccepted(sender, std::move(done));
     }
     void receive(const SenderModel& sender, qint64 code, const QString& type) override {
         SkarvelReceiver::receive(sender, code, type);

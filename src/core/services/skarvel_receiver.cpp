@@ -279,13 +279,14 @@ std::optional<qint64> SkarvelReceiver::secretCode() {
     return state().secretCode;
 }
 
-void SkarvelReceiver::isRequestAccepted(
-    const SenderModel& sender, std::function<void(std::variant<AccessAnswer, QString>)> done) {
+QObject*
+SkarvelReceiver::isRequestAccepted(const SenderModel& sender,
+                                   std::function<void(std::variant<AccessAnswer, QString>)> done) {
     QString error;
     const QUrl url = senderUrl(sender, QStringLiteral("/get-code"), false, &error);
     if (!url.isValid()) {
         later([done, error] { done(error); });
-        return;
+        return nullptr;
     }
     const PeerRequest::Headers headers = {
         {"receiver-name", headerValue(userName())},
@@ -294,7 +295,7 @@ void SkarvelReceiver::isRequestAccepted(
     };
     PeerRequestLimits limits; // the person at the sender may take as long as they like
     limits.maxBodyBytes = kMaxAccessAnswerBytes;
-    PeerRequest::get(url, headers, limits, [done = std::move(done)](PeerAnswer answer) {
+    return PeerRequest::get(url, headers, limits, [done = std::move(done)](PeerAnswer answer) {
         if (!answer.body) {
             done(answer.error);
             return;

@@ -83,8 +83,12 @@ public:
     // Asks the sender for access with the user's name, system and avatar, and waits (without a
     // time limit) for the person at the sender to decide. `done` gets the answer, or why there
     // is none (the sender is gone, the answer is malformed). Draws a new receiver id.
-    static void isRequestAccepted(const SenderModel& sender,
-                                  std::function<void(std::variant<AccessAnswer, QString>)> done);
+    // Returns the request under way, or nullptr when none could start (`done` then gets the
+    // reason shortly): deleting it drops the request without calling `done`. It does not
+    // belong to the caller, so a request outlives the screen that made it.
+    static QObject*
+    isRequestAccepted(const SenderModel& sender,
+                      std::function<void(std::variant<AccessAnswer, QString>)> done);
     // Starts the transfer the sender approved: its text when `type` is "raw_text", otherwise
     // its files. Returns at once; `done` (optional) is called when it has ended.
     using TransferDone = std::function<void(bool ok, const QString& reason)>;
