@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Dravnel
 
 // "Search" for the apps list: the text stays in `model.searchText` between openings.
@@ -10,21 +9,9 @@ AppDialog {
     objectName: "searchDialog"
     property AppsListModel model
 
+    title: "Search"
     width: Math.min(parent ? parent.width - 48 : 400, 400)
-    padding: 24
-    topPadding: 8
     onOpened: field.forceActiveFocus()
-
-    header: RowLayout {
-        Label {
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 20
-            text: "Search"
-            font.pixelSize: 20
-            font.bold: true
-        }
-    }
 
     TextField {
         id: field
