@@ -178,7 +178,7 @@ Item {
             compare(ReceiverDataController.count, 0)
         }
 
-        function test_other_ways_out_ask_and_clear_the_receivers_either_way() {
+        function test_other_ways_out_ask_and_stay_keeps_the_receivers() {
             const app = openHome()
             const page = shareFiles(app, ["a.txt"])
             report(1, "Bo", "a.txt", 1, false)
@@ -191,10 +191,16 @@ Item {
             tryCompare(dialog, "visible", false)
             compare(app.page, page)
             verify(TransferSupport.isServing())
-            compare(ReceiverDataController.count, 0)
-            verify(findChild(page, "detailsCard").visible)
+            compare(ReceiverDataController.count, 1)
+            verify(findChild(page, "receiversCard").visible)
+            compare(receiverLines(page), ["Receiver name : Bo | Sending 'a.txt' (1 out of 2 files)"])
 
-            report(1, "Bo", "a.txt", 1, false)
+            Navigator.pop()
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "rejectButton"))
+            tryCompare(dialog, "visible", false)
+            compare(ReceiverDataController.count, 1)
+
             keySequence(StandardKey.Back)
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog, "acceptButton"))

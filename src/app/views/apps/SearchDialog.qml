@@ -22,18 +22,20 @@ AppDialog {
         onAccepted: dialog.search()
         leftPadding: 12
         rightPadding: 12
-        // An underline in the dialog's ink on a field rounded by 15.
+        // A black underline on a field rounded by 15; in the dark the field is light enough for
+        // the line to show.
         background: Rectangle {
             radius: 15
-            color: dialog.darkBackground ? "#14FFFFFF" : "#0A000000"
+            color: dialog.darkBackground ? "#33FFFFFF" : "#0A000000"
             Rectangle {
+                objectName: "searchUnderline"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 height: field.activeFocus ? 2 : 1
-                color: dialog.darkBackground ? "white" : "black"
+                color: "black"
             }
         }
     }

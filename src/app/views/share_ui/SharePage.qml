@@ -144,10 +144,12 @@ AppPage {
             terminate = true
             shareModel.closeServer()
         }
+        // "Stay" keeps the receivers shown; only a terminated share forgets them.
         onClosed: {
+            if (!terminate)
+                return
             ReceiverDataController.clear()
-            if (terminate)
-                page.StackView.view.pop()
+            page.StackView.view.pop()
         }
     }
 }
