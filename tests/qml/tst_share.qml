@@ -102,8 +102,12 @@ Item {
             compare(qr.text, url)
             verify(qr.moduleCount > 0)
             verify(qr.modulePixels >= 1)
-            // Whole modules, quiet zone included, fit the 180-pixel code.
-            verify((qr.moduleCount + 8) * qr.modulePixels <= 180)
+            // Whole modules, as large as fit with the quiet zone in the 200 box: 5 pixels for
+            // the 29 modules of an address, a 185-pixel square.
+            compare(qr.moduleCount, 29)
+            compare(qr.modulePixels, Math.floor(200 / (qr.moduleCount + 8)))
+            compare(qr.squareSide, (qr.moduleCount + 8) * qr.modulePixels)
+            verify(qr.squareSide > 180 && qr.squareSide <= 200)
 
             verify(findChild(page, "detailsCard").visible)
             verify(!findChild(page, "receiversCard").visible)
@@ -120,6 +124,9 @@ Item {
             compare(findChild(page, "shareVisuals").columns, 1)
             compare(findChild(page, "ipRow").text, "IP           : 127.0.0.1")
             compare(findChild(page, "versionRow").text, "Version : Test OS 1.0")
+            const qr = findChild(page, "shareQrCode")
+            compare(qr.modulePixels, Math.floor(160 / (qr.moduleCount + 8)))
+            verify(qr.squareSide <= 160)
             const card = findChild(page, "detailsCard")
             compare(card.width, 720 / 1.25)
             compare(card.height, 128)
