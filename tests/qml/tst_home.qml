@@ -118,6 +118,17 @@ Item {
             tryCompare(home.shareOptions, "visible", false)
         }
 
+        function test_opening_the_sheet_puts_away_a_snack_bar() {
+            const home = openHome(600).page.homeScreen
+            SnackBar.showSnackBar("No file chosen")
+            verify(SnackBar.showing)
+            mouseClick(findChild(home, "shareCard"))
+            tryCompare(home.shareOptions, "opened", true)
+            verify(!SnackBar.showing)
+            Navigator.closeTopmost()
+            tryCompare(home.shareOptions, "visible", false)
+        }
+
         // A card and its hover or press layer, blended, as the eye sees it.
         function cardColour(card) {
             const base = card.background.color

@@ -31,9 +31,11 @@ Item {
 
     readonly property bool registered: shown && !covered
     onRegisteredChanged: registered ? Navigator.popupOpened(sheet) : Navigator.popupClosed(sheet)
-    Component.onDestruction: Navigator.popupClosed(sheet)
+    Component.onDestruction: if (Navigator) Navigator.popupClosed(sheet)
 
     function open() {
+        // A snack bar already up would cover the sheet's buttons: its message has been seen.
+        SnackBar.dismiss()
         shown = true
         forceActiveFocus()
     }

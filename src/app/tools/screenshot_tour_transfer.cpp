@@ -237,6 +237,20 @@ QList<ScreenshotTour::Step> ScreenshotTour::transferScreenSteps() {
                   }});
     steps.append(
         {kSettle * 3, [this] { grab(QStringLiteral("transfer-43-receive-list-narrow-light")); }});
+    // The waiting view in a narrow window, then its Cancel back to the list.
+    steps.append({0, [this, receiveModel] {
+                      QObject* model = receiveModel();
+                      if (!model ||
+                          !QMetaObject::invokeMethod(model, "requestAccess", Q_ARG(int, 0)))
+                          ++m_failures;
+                  }});
+    steps.append(
+        {kSettle, [this] { grab(QStringLiteral("transfer-43b-receive-waiting-narrow-light")); }});
+    steps.append({0, [this, receiveModel] {
+                      QObject* model = receiveModel();
+                      if (!model || !QMetaObject::invokeMethod(model, "cancelAccessRequest"))
+                          ++m_failures;
+                  }});
     steps.append({0, [this, look] {
                       look(true);
                       resize(kWide.width(), kWide.height());

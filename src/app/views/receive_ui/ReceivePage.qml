@@ -201,6 +201,7 @@ AppPage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Cancel"
                 flat: true
+                highlighted: true
                 font.capitalization: Font.MixedCase
                 font.pixelSize: 15
                 onClicked: receiveModel.cancelAccessRequest()
