@@ -3,11 +3,13 @@
 #include "app_services.h"
 #include "services/files/file_methods.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTimer>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace dravnel::test {
@@ -26,9 +28,29 @@ QObject* ScriptedReceiver::scan(std::function<void(QList<SenderModel>)> done, QO
     return timer;
 }
 
-void ScriptedReceiver::isRequestAccepted(const SenderModel&,
-                                         std::function<void(AccessResult)> done) {
-    accessRequests.push_back(std::move(done));
+QObject* ScriptedReceiver::isRequestAccepted(const SenderModel&,
+                                             std::function<void(AccessResult)> done) {
+    auto* handle = new QObject(QCoreApplication::instance());
+    accessRequests.push_back({handle, std::move(done)});
+    return handle;
+}
+
+std::optional<ScriptedReceiver::AccessRequest> ScriptedReceiver::takeAccessRequest() {
+    while (!accessRequests.empty()) {
+        AccessRequest request = std::move(accessRequests.front());
+        accessRequests.pop_front();
+        if (request.handle) {
+            delete request.handle.data();
+            return request;
+        }
+    }
+    return std::nullopt;
+}
+
+int ScriptedReceiver::liveAccessRequests() const {
+    return int(
+        std::count_if(accessRequests.cbegin(), accessRequests.cend(),
+                      [](const AccessRequest& request) { return !request.handle.isNull(); }));
 }
 
 void ScriptedReceiver::receive(const SenderModel&, qint64 code, ShareType type) {
@@ -156,24 +178,20 @@ QString TransferSupport::textFilePath(const QString& typedName) const {
 }
 
 void TransferSupport::answerAccess(bool accepted, int code, const QString& type) {
-    if (m_receiver.accessRequests.empty())
+    auto request = m_receiver.takeAccessRequest();
+    if (!request)
         return;
-    auto done = std::move(m_receiver.accessRequests.front());
-    m_receiver.accessRequests.pop_front();
     AccessAnswer answer;
     answer.accepted = accepted;
     answer.code = code;
     if (!type.isEmpty())
         answer.type = shareTypeFromText(type);
-    done(answer);
+    request->done(answer);
 }
 
 void TransferSupport::failAccess(const QString& reason) {
-    if (m_receiver.accessRequests.empty())
-        return;
-    auto done = std::move(m_receiver.accessRequests.front());
-    m_receiver.accessRequests.pop_front();
-    done(Error{reason});
+    if (auto request = m_receiver.takeAccessRequest())
+        request->done(Error{reason});
 }
 
 void TransferSupport::setFileNames(const QVariant& names) {

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace dravnel::test {
 
@@ -19,8 +20,8 @@ namespace dravnel::test {
 class ScriptedReceiver : public ReceiverActions {
 public:
     QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override;
-    void isRequestAccepted(const SenderModel& sender,
-                           std::function<void(AccessResult)> done) override;
+    QObject* isRequestAccepted(const SenderModel& sender,
+                               std::function<void(AccessResult)> done) override;
     void receive(const SenderModel& sender, qint64 code, ShareType type) override;
     void getFile(const QString& name, int index, const SenderModel& sender) override;
     void getFileNames(const SenderModel& sender,
@@ -28,7 +29,14 @@ public:
 
     QList<SenderModel> senders;
     int scans = 0;
-    std::deque<std::function<void(AccessResult)>> accessRequests;
+    struct AccessRequest {
+        QPointer<QObject> handle; // the page deletes it to drop the request
+        std::function<void(AccessResult)> done;
+    };
+    std::deque<AccessRequest> accessRequests;
+    // The oldest request the page has not dropped; nullopt when there is none.
+    std::optional<AccessRequest> takeAccessRequest();
+    int liveAccessRequests() const;
     std::optional<QStringList> fileNames;
     QStringList calls;
 };
@@ -74,7 +82,8 @@ public:
     // "files-count", "type", "avatar" as a list of bytes).
     Q_INVOKABLE void setSenders(const QVariantList& informations);
     Q_INVOKABLE int scans() const { return m_receiver.scans; }
-    Q_INVOKABLE int pendingAccessRequests() const { return int(m_receiver.accessRequests.size()); }
+    // Access requests asked and neither answered nor dropped by the page.
+    Q_INVOKABLE int pendingAccessRequests() const { return m_receiver.liveAccessRequests(); }
     // Answers the oldest access request.
     Q_INVOKABLE void answerAccess(bool accepted, int code = -1, const QString& type = {});
     Q_INVOKABLE void failAccess(const QString& reason);

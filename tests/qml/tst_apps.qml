@@ -19,6 +19,7 @@ Item {
 
         function init() {
             ThemeController.setDark()
+            AppData.setBoolPreference("isDarkTheme", true)
             SnackBar.dismiss()
             TestSupport.setInstalledApps(["Photo Editor", "Calendar", "MegaFILEmanager", "Notes"])
         }
@@ -84,6 +85,51 @@ Item {
             mouseClick(findChild(page, "appRow3"))
             verify(!findChild(findChild(page, "appRow3"), "appMark").visible)
             compare(page.model.selectedApks, [])
+        }
+
+        // The texts shown on the page's body, apart from the floating button's.
+        function bodyTexts(page) {
+            const texts = []
+            const walk = (item) => {
+                if (!item.visible)
+                    return
+                if (item.text !== undefined && item.font !== undefined && item.text !== ""
+                        && item.objectName !== "shareButton")
+                    texts.push(item.text)
+                if (item.objectName === "shareButton")
+                    return
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            walk(page.contentItem)
+            return texts
+        }
+
+        function test_no_applications_show_an_empty_list() {
+            TestSupport.setInstalledApps([])
+            const page = openApps().page
+            compare(page.model.count, 0)
+            verify(findChild(page, "appList").visible)
+            verify(!findChild(page, "appsLoading").visible)
+            compare(bodyTexts(page), [])
+        }
+
+        function test_search_field_has_a_black_underline_data() {
+            return [ { tag: "dark", dark: true }, { tag: "light", dark: false } ]
+        }
+
+        function test_search_field_has_a_black_underline(data) {
+            AppData.setBoolPreference("isDarkTheme", data.dark)
+            data.dark ? ThemeController.setDark() : ThemeController.setLight()
+            const page = openApps().page
+            mouseClick(findChild(page, "searchButton"))
+            const dialog = page.searchDialog
+            tryCompare(dialog, "opened", true)
+            const field = findChild(dialog, "searchField")
+            compare(field.background.radius, 15)
+            verify(Qt.colorEqual(findChild(dialog, "searchUnderline").color, "black"))
+            dialog.close()
+            tryCompare(dialog, "visible", false)
         }
 
         function test_share_with_nothing_marked_closes_the_page() {

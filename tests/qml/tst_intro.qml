@@ -17,6 +17,10 @@ Item {
         name: "Intro"
         when: windowShown
 
+        function init() {
+            ThemeController.setDark()
+        }
+
         function openIntro(width) {
             AppData.setBoolPreference("isIntroRead", false)
             const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
@@ -41,6 +45,32 @@ Item {
             compare(TestSupport.storeText("avatarPath"), "assets/avatars/1.png")
             for (let n = 1; n <= 4; ++n)
                 compare(findChild(intro, "avatarMark" + n).visible, n === 1, "mark " + n)
+        }
+
+        function test_the_check_mark_is_white_on_either_card_data() {
+            return [ { tag: "dark", dark: true }, { tag: "light", dark: false } ]
+        }
+
+        function test_the_check_mark_is_white_on_either_card(data) {
+            data.dark ? ThemeController.setDark() : ThemeController.setLight()
+            const intro = openIntro().page
+            showLastPage(intro)
+            mouseClick(findChild(intro, "avatar2"))
+            const mark = findChild(intro, "avatarMark2")
+            verify(mark.visible)
+            // Points of the 24-unit mark drawing: inside the check's stroke, and on the disc.
+            const image = grabImage(intro)
+            const scale = mark.width / 24
+            const at = (x, y) => {
+                const point = mark.mapToItem(intro, x * scale, y * scale)
+                return image.pixel(Math.round(point.x), Math.round(point.y))
+            }
+            const check = at(10.4, 15.8)
+            verify(check.r > 0.95 && check.g > 0.95 && check.b > 0.95, "check " + check)
+            const disc = at(12, 3)
+            const accent = Colors.accent
+            verify(Math.abs(disc.r - accent.r) < 0.05 && Math.abs(disc.g - accent.g) < 0.05
+                   && Math.abs(disc.b - accent.b) < 0.05, "disc " + disc)
         }
 
         function test_done_stores_the_trimmed_name_data() {

@@ -32,9 +32,10 @@ Item {
         }
 
         // The Progress page for a sender of `names` (files) or of a text.
-        function openProgress(names, type) {
+        function openProgress(names, type, width, height) {
             AppData.setBoolPreference("isIntroRead", true)
-            const app = createTemporaryObject(appComponent, window)
+            const app = createTemporaryObject(appComponent, window,
+                                              { width: width || 1100, height: height || 720 })
             tryCompare(app, "pageName", "appShell", 5000)
             tryCompare(app.navigator, "busy", false)
             TransferSupport.setFileNames(names)
@@ -188,6 +189,39 @@ Item {
             tryCompare(dialog, "opened", true)
             compare(findChild(dialog, "exportNameField").text, "notes.md")
             dialog.close()
+        }
+
+        // The view is sized against the window, whose height includes the top bar, and keeps
+        // clear of the top bar and of the Export button.
+        function test_text_view_fits_beside_export_data() {
+            return [
+                { tag: "wide", width: 1100, height: 720 },
+                { tag: "wider than 1296", width: 1400, height: 800 },
+                { tag: "narrow", width: 520, height: 780 },
+                { tag: "narrow and low", width: 600, height: 600 },
+                { tag: "smallest", width: 400, height: 560 },
+            ]
+        }
+
+        function test_text_view_fits_beside_export(data) {
+            const app = openProgress(null, "raw_text", data.width, data.height)
+            const page = app.page
+            TransferSupport.setRawText("Buy milk")
+            const view = findChild(page, "textView")
+            compare(view.width, data.width / 1.2)
+            compare(view.height, data.height / 1.4)
+            verify(view.mapToItem(app, 0, 0).y >= page.header.height)
+            verify(view.mapToItem(app, 0, view.height).y <= data.height)
+
+            const card = findChild(page, "textCard")
+            const button = findChild(page, "exportButton")
+            verify(button.visible)
+            const c = card.mapToItem(app, 0, 0)
+            const b = button.mapToItem(app, 0, 0)
+            const apart = c.x + card.width <= b.x || b.x + button.width <= c.x
+                || c.y + card.height <= b.y || b.y + button.height <= c.y
+            verify(apart, "card " + [c.x, c.y, card.width, card.height]
+                   + " meets Export " + [b.x, b.y, button.width, button.height])
         }
 
         function test_export_that_cannot_be_written_says_so() {

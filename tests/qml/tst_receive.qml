@@ -32,10 +32,11 @@ Item {
             TransferSupport.stopScriptingReceiver()
         }
 
-        function openReceive(senders, width) {
+        function openReceive(senders, width, height) {
             TransferSupport.setSenders(senders)
             AppData.setBoolPreference("isIntroRead", true)
-            const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
+            const app = createTemporaryObject(appComponent, window,
+                                              { width: width || 1100, height: height || 720 })
             tryCompare(app, "pageName", "appShell", 5000)
             tryCompare(app.navigator, "busy", false)
             Navigator.pushNamed("/receivepage")
@@ -79,7 +80,8 @@ Item {
             const scans = TransferSupport.scans()
             mouseClick(findChild(page, "senderCard1"))
             compare(page.model.view, ReceivePageModel.Waiting)
-            compare(findChild(page, "waitingText").text,
+            // Shown with an unbreakable last blank.
+            compare(findChild(page, "waitingText").text.replace(/\u00A0/g, " "),
                     "Waiting for sender to approve,ask sender to approve !")
             compare(findChild(page, "saveFolderText").text,
                     "(Files will be saved at Directory: '" + TransferSupport.textFilePath("x").replace(/\/x\.txt$/, "") + "')")
@@ -181,6 +183,96 @@ Item {
             compare(page.model.view, ReceivePageModel.Scanning)
             tryCompare(page.model, "view", ReceivePageModel.Waiting)
             compare(TransferSupport.scans(), scans + 1)
+        }
+
+        // Sizes are measured against the window, whose height includes the top bar.
+        function test_sizes_follow_the_window_data() {
+            return [
+                { tag: "wide", width: 1100, height: 720 },
+                { tag: "narrow", width: 520, height: 780 },
+                { tag: "smallest", width: 400, height: 560 },
+            ]
+        }
+
+        function test_sizes_follow_the_window(data) {
+            const app = openReceive([], data.width, data.height)
+            const page = app.page
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
+            compare(findChild(page, "errorCard").height, data.height / 2.5)
+
+            TransferSupport.setSenders([ann])
+            mouseClick(findChild(page, "rescanButton"))
+            tryCompare(page.model, "view", ReceivePageModel.List)
+            mouseClick(findChild(page, "senderCard0"))
+            compare(page.model.view, ReceivePageModel.Waiting)
+            // Half the window's height less 80 below the top bar.
+            const text = findChild(page, "waitingText")
+            compare(text.mapToItem(app, 0, 0).y, page.header.height + data.height / 2 - 80)
+        }
+
+        // The "!" never stands on a line of its own: the last line holds more than it.
+        function test_waiting_text_keeps_its_last_word_data() {
+            const rows = []
+            for (let width = 400; width <= 720; width += 20)
+                rows.push({ tag: String(width), width: width })
+            return rows
+        }
+
+        function test_waiting_text_keeps_its_last_word(data) {
+            const page = openReceive([ann], data.width).page
+            tryCompare(page.model, "view", ReceivePageModel.List)
+            mouseClick(findChild(page, "senderCard0"))
+            const label = findChild(page, "waitingText")
+            // The same text, laid out alike, reporting the natural width of each line.
+            const probe = createTemporaryQmlObject(
+                "import QtQuick; Text { property var lineWidths: []; wrapMode: Text.Wrap;"
+                + " onLineLaidOut: (line) => { if (line.number === 0) lineWidths = [];"
+                + " lineWidths.push(line.implicitWidth) } }", page)
+            probe.font = label.font
+            probe.width = label.width - label.leftPadding - label.rightPadding
+            probe.text = label.text
+            compare(probe.lineCount, label.lineCount)
+            const bang = createTemporaryQmlObject("import QtQuick; TextMetrics { text: \"!\" }", page)
+            bang.font = label.font
+            const last = probe.lineWidths[probe.lineWidths.length - 1]
+            verify(last > 3 * bang.advanceWidth, "last line " + last + " wide")
+        }
+
+        function test_waiting_shows_activity_and_cancel_drops_the_request_data() {
+            return [ { tag: "wide", width: 1100 }, { tag: "narrow", width: 520 } ]
+        }
+
+        function test_waiting_shows_activity_and_cancel_drops_the_request(data) {
+            const app = openReceive([ann, bo], data.width)
+            const page = app.page
+            tryCompare(page.model, "view", ReceivePageModel.List)
+            const scans = TransferSupport.scans()
+            mouseClick(findChild(page, "senderCard1"))
+            compare(page.model.view, ReceivePageModel.Waiting)
+            const indicator = findChild(page, "waitingIndicator")
+            verify(indicator.visible)
+            verify(indicator.running)
+            const cancel = findChild(page, "cancelWaitButton")
+            compare(cancel.text, "Cancel")
+            verify(cancel.visible)
+            // Inside the window, where it can be pressed.
+            verify(cancel.mapToItem(app, 0, cancel.height).y <= app.height)
+            compare(TransferSupport.pendingAccessRequests(), 1)
+
+            mouseClick(cancel)
+            compare(page.model.view, ReceivePageModel.List)
+            compare(TransferSupport.pendingAccessRequests(), 0)
+            verify(!indicator.running)
+            compare(SnackBar.showing, false)
+            compare(TransferSupport.scans(), scans) // the same senders, no new scan
+
+            // The list works as before: another request, answered.
+            mouseClick(findChild(page, "senderCard0"))
+            compare(TransferSupport.pendingAccessRequests(), 1)
+            TransferSupport.setFileNames(["a.txt"])
+            TransferSupport.answerAccess(true, 1234567, "file")
+            tryCompare(app, "pageName", "progressPage")
+            compare(TransferSupport.receiverCalls(), ["receive 1234567 file"])
         }
 
         function test_backspace_closes_the_page() {

@@ -102,8 +102,12 @@ Item {
             compare(qr.text, url)
             verify(qr.moduleCount > 0)
             verify(qr.modulePixels >= 1)
-            // Whole modules, quiet zone included, fit the 180-pixel code.
-            verify((qr.moduleCount + 8) * qr.modulePixels <= 180)
+            // Whole modules, as large as fit with the quiet zone in the 200 box: 5 pixels for
+            // the 29 modules of an address, a 185-pixel square.
+            compare(qr.moduleCount, 29)
+            compare(qr.modulePixels, Math.floor(200 / (qr.moduleCount + 8)))
+            compare(qr.squareSide, (qr.moduleCount + 8) * qr.modulePixels)
+            verify(qr.squareSide > 180 && qr.squareSide <= 200)
 
             verify(findChild(page, "detailsCard").visible)
             verify(!findChild(page, "receiversCard").visible)
@@ -120,6 +124,9 @@ Item {
             compare(findChild(page, "shareVisuals").columns, 1)
             compare(findChild(page, "ipRow").text, "IP           : 127.0.0.1")
             compare(findChild(page, "versionRow").text, "Version : Test OS 1.0")
+            const qr = findChild(page, "shareQrCode")
+            compare(qr.modulePixels, Math.floor(160 / (qr.moduleCount + 8)))
+            verify(qr.squareSide <= 160)
             const card = findChild(page, "detailsCard")
             compare(card.width, 720 / 1.25)
             compare(card.height, 128)
@@ -178,7 +185,7 @@ Item {
             compare(ReceiverDataController.count, 0)
         }
 
-        function test_other_ways_out_ask_and_clear_the_receivers_either_way() {
+        function test_other_ways_out_ask_and_stay_keeps_the_receivers() {
             const app = openHome()
             const page = shareFiles(app, ["a.txt"])
             report(1, "Bo", "a.txt", 1, false)
@@ -191,10 +198,16 @@ Item {
             tryCompare(dialog, "visible", false)
             compare(app.page, page)
             verify(TransferSupport.isServing())
-            compare(ReceiverDataController.count, 0)
-            verify(findChild(page, "detailsCard").visible)
+            compare(ReceiverDataController.count, 1)
+            verify(findChild(page, "receiversCard").visible)
+            compare(receiverLines(page), ["Receiver name : Bo | Sending 'a.txt' (1 out of 2 files)"])
 
-            report(1, "Bo", "a.txt", 1, false)
+            Navigator.pop()
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "rejectButton"))
+            tryCompare(dialog, "visible", false)
+            compare(ReceiverDataController.count, 1)
+
             keySequence(StandardKey.Back)
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog, "acceptButton"))

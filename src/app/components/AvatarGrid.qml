@@ -13,8 +13,10 @@ Grid {
     property real areaHeight: Infinity
     property int markedAvatar: 0
     property real markSize: 30
-    // Transparent keeps the mark's own colours.
+    // The mark is a disc with the check cut out: `markColor` tints the disc (transparent keeps
+    // its own colour), `checkColor` fills the check (transparent shows the card through it).
     property color markColor: "transparent"
+    property color checkColor: "transparent"
     // A marked card is also outlined in the accent colour.
     property bool outlineMarked: false
     property real pictureMargin: 8
@@ -60,7 +62,18 @@ Grid {
                         value: 2 * picture.height
                     }
                 }
+                Rectangle {
+                    objectName: "avatarCheck" + cell.number
+                    visible: cell.marked && grid.checkColor.a > 0
+                    anchors.centerIn: mark
+                    // Inside the disc, over the whole check.
+                    width: mark.width * 0.7
+                    height: width
+                    radius: width / 2
+                    color: grid.checkColor
+                }
                 SvgIcon {
+                    id: mark
                     objectName: "avatarMark" + cell.number
                     visible: cell.marked
                     anchors.top: parent.top

@@ -13,6 +13,7 @@ Button {
     property string svgAsset
     property color fill: Colors.dark ? "#8EACCB" : "#03A9F4"
     property color ink: Colors.dark ? "#12171A" : "white"
+    property color outline: "transparent"
 
     anchors.bottomMargin: 16 + snackBarRoom
     Behavior on anchors.bottomMargin { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
@@ -22,6 +23,7 @@ Button {
     background: Rectangle {
         radius: height / 2
         color: button.down ? Qt.darker(button.fill, 1.15) : button.fill
+        border.color: button.outline
         Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
         Rectangle {
             z: -1

@@ -96,8 +96,10 @@ public:
                 timer->start(0);
         }
     }
-    void isRequestAccepted(const SenderModel&, std::function<void(AccessResult)> done) override {
+    QObject* isRequestAccepted(const SenderModel&,
+                               std::function<void(AccessResult)> done) override {
         m_pending = std::move(done);
+        return nullptr;
     }
     void receive(const SenderModel&, qint64, ShareType type) override {
         if (type == ShareType::RawText) {
@@ -268,6 +270,21 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
                                                QStringLiteral("assets/avatars/3.png"))};
              if (QObject* model = receiveModel())
                  QMetaObject::invokeMethod(model, "rescan", Q_ARG(bool, false));
+         },
+         {receive, {}, receiveView("list")}},
+        // The waiting view in a narrow window, then its Cancel back to the list.
+        {QStringLiteral("transfer-43b-receive-waiting-narrow-light"),
+         [this, receiveModel] {
+             QObject* model = receiveModel();
+             if (!model || !QMetaObject::invokeMethod(model, "requestAccess", Q_ARG(int, 0)))
+                 fail(QStringLiteral("could not ask for access"));
+         },
+         {receive, {}, receiveView("waiting")}},
+        {{},
+         [this, receiveModel] {
+             QObject* model = receiveModel();
+             if (!model || !QMetaObject::invokeMethod(model, "cancelAccessRequest"))
+                 fail(QStringLiteral("could not give up waiting"));
          },
          {receive, {}, receiveView("list")}},
         {QStringLiteral("transfer-44-receive-list-wide-dark"),

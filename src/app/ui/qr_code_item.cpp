@@ -17,7 +17,7 @@ QrCodeItem::QrCodeItem(QQuickItem* parent)
     // Texels map to device pixels one to one; no filtering may blur the module edges.
     setAntialiasing(false);
     setSmooth(false);
-    setOpaquePainting(true);
+    setFillColor(Qt::transparent);
 }
 
 void QrCodeItem::setText(const QString& text) {
@@ -39,8 +39,11 @@ void QrCodeItem::relayout() {
     const int side = int(std::floor(std::min(width(), height()) * ratio));
     const int modulePixels =
         m_matrix.isEmpty() || side <= 0 ? 0 : place(side, m_matrix.size).modulePixels;
-    if (modulePixels != m_modulePixels) {
+    const qreal squareSide =
+        modulePixels * (m_matrix.size + 2 * kQuietZone) / (ratio > 0 ? ratio : 1.0);
+    if (modulePixels != m_modulePixels || squareSide != m_squareSide) {
         m_modulePixels = modulePixels;
+        m_squareSide = squareSide;
         Q_EMIT modulePixelsChanged();
     }
 }
@@ -63,8 +66,8 @@ QrCodeItem::Placement QrCodeItem::place(int availablePixels, int moduleCount) {
     const int modulesWithZone = moduleCount + 2 * kQuietZone;
     Placement placement;
     placement.modulePixels = std::max(1, availablePixels / modulesWithZone);
-    placement.offset =
-        std::max(0, (availablePixels - placement.modulePixels * modulesWithZone) / 2);
+    placement.side = placement.modulePixels * modulesWithZone;
+    placement.offset = std::max(0, (availablePixels - placement.side) / 2);
     return placement;
 }
 
@@ -78,14 +81,16 @@ void QrCodeItem::paint(QPainter* painter) {
     painter->save();
     painter->scale(1.0 / ratio, 1.0 / ratio);
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->fillRect(QRect(0, 0, widthPixels + 1, heightPixels + 1), kLight);
 
     if (!m_matrix.isEmpty()) {
         const int side = std::min(widthPixels, heightPixels);
         const Placement placement = place(side, m_matrix.size);
         const int modulePixels = placement.modulePixels;
-        const int left = (widthPixels - side) / 2 + placement.offset + kQuietZone * modulePixels;
-        const int top = (heightPixels - side) / 2 + placement.offset + kQuietZone * modulePixels;
+        const int squareLeft = (widthPixels - side) / 2 + placement.offset;
+        const int squareTop = (heightPixels - side) / 2 + placement.offset;
+        painter->fillRect(QRect(squareLeft, squareTop, placement.side, placement.side), kLight);
+        const int left = squareLeft + kQuietZone * modulePixels;
+        const int top = squareTop + kQuietZone * modulePixels;
         for (int row = 0; row < m_matrix.size; ++row) {
             // One rectangle per run of dark modules.
             int column = 0;

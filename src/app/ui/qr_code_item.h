@@ -8,8 +8,10 @@
 namespace dravnel {
 
 // Draws the QR code of `text` so that any camera reads it in either theme: dark modules on a light
-// square whose quiet zone is at least four modules wide. Every module is a whole number of device
-// pixels, so the code stays crisp at any size; what the item has beyond the code is light too.
+// square with a quiet zone of four modules. Every module is a whole number of device pixels, as
+// many as fit, so the code stays crisp (never smoothed) and fills the item as far as whole pixels
+// allow; the light square is exactly the code and its quiet zone, centred, and the rest of the
+// item is left clear.
 class QrCodeItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -17,13 +19,17 @@ class QrCodeItem : public QQuickPaintedItem {
     Q_PROPERTY(int moduleCount READ moduleCount NOTIFY textChanged)
     // The side of one module in device pixels at the current size; 0 when nothing is drawn.
     Q_PROPERTY(int modulePixels READ modulePixels NOTIFY modulePixelsChanged)
+    // The side of the light square (the code and its quiet zone) in logical pixels.
+    Q_PROPERTY(qreal squareSide READ squareSide NOTIFY modulePixelsChanged)
 public:
     static constexpr int kQuietZone = 4;
 
     // Where the code goes inside a square of `availablePixels` device pixels: the module size
-    // (at least 1) and the offset of the code's quiet zone from the square's edge.
+    // (the largest whole number, at least 1, at which the code and its quiet zone fit), the side
+    // of the light square that this makes, and its offset from the available square's edge.
     struct Placement {
         int modulePixels = 1;
+        int side = 0;
         int offset = 0;
     };
     static Placement place(int availablePixels, int moduleCount);
@@ -34,6 +40,7 @@ public:
     void setText(const QString& text);
     int moduleCount() const { return m_matrix.size; }
     int modulePixels() const { return m_modulePixels; }
+    qreal squareSide() const { return m_squareSide; }
 
     void paint(QPainter* painter) override;
 
@@ -53,6 +60,7 @@ private:
     QString m_text;
     methods::QrMatrix m_matrix;
     int m_modulePixels = 0;
+    qreal m_squareSide = 0;
 };
 
 } // namespace dravnel

@@ -77,7 +77,7 @@ void ReceivePageModel::requestAccess(int row) {
     const SenderModel sender = m_senders.senders().at(row);
     setWaiting(true);
     const quint64 request = ++m_accessRequest;
-    m_receiver.isRequestAccepted(sender, [self = QPointer<ReceivePageModel>(this), sender,
+    m_access = m_receiver.isRequestAccepted(sender, [self = QPointer<ReceivePageModel>(this), sender,
                                           request](const ReceiverActions::AccessResult& result) {
         // The page was left meanwhile, or the user has asked another sender since (a
         // redraw let them tap again): the answer goes nowhere.
@@ -99,6 +99,14 @@ void ReceivePageModel::requestAccess(int row) {
         self->setWaiting(false);
         self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
     });
+}
+
+void ReceivePageModel::cancelAccessRequest() {
+    if (!m_waiting)
+        return;
+    ++m_accessRequest; // an answer already on its way goes nowhere
+    delete m_access.data();
+    setWaiting(false);
 }
 
 void ReceivePageModel::setWaiting(bool waiting) {

@@ -53,6 +53,9 @@ public:
     Q_INVOKABLE void windowResized();
     // Asks the sender of card `row` for access and waits for its user's decision.
     Q_INVOKABLE void requestAccess(int row);
+    // Gives up waiting: the request is dropped (the sender sees the receiver go) and the list
+    // shows again.
+    Q_INVOKABLE void cancelAccessRequest();
 
 Q_SIGNALS:
     void viewChanged();
@@ -75,6 +78,7 @@ private:
     bool m_scanning = true;
     bool m_waiting = false;
     quint64 m_accessRequest = 0; // the latest access request; only its answer counts
+    QPointer<QObject> m_access;  // that request while it runs; it outlives the page
     QString m_saveFolderText;
     QString m_errorString;
 };

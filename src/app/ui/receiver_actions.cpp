@@ -11,9 +11,9 @@ QObject* ServiceReceiverActions::scan(std::function<void(QList<SenderModel>)> do
     return m_receiver.scan(std::move(done), parent);
 }
 
-void ServiceReceiverActions::isRequestAccepted(const SenderModel& sender,
-                                               std::function<void(AccessResult)> done) {
-    m_receiver.isRequestAccepted(sender, std::move(done));
+QObject* ServiceReceiverActions::isRequestAccepted(const SenderModel& sender,
+                                                   std::function<void(AccessResult)> done) {
+    return m_receiver.isRequestAccepted(sender, std::move(done));
 }
 
 void ServiceReceiverActions::receive(const SenderModel& sender, qint64 code, ShareType type) {

@@ -25,8 +25,10 @@ public:
     // Scans the local networks; `done` gets the senders found. Deleting the returned object
     // (owned by `parent`) aborts the scan.
     virtual QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) = 0;
-    virtual void isRequestAccepted(const SenderModel& sender,
-                                   std::function<void(AccessResult)> done) = 0;
+    // Asks `sender` for access. Deleting the returned object (when there is one) drops the
+    // request: `done` is then never called.
+    virtual QObject* isRequestAccepted(const SenderModel& sender,
+                                       std::function<void(AccessResult)> done) = 0;
     virtual void receive(const SenderModel& sender, qint64 code, ShareType type) = 0;
     virtual void getFile(const QString& name, int index, const SenderModel& sender) = 0;
     virtual void getFileNames(const SenderModel& sender,
@@ -40,8 +42,8 @@ public:
         : m_receiver(receiver) {}
 
     QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override;
-    void isRequestAccepted(const SenderModel& sender,
-                           std::function<void(AccessResult)> done) override;
+    QObject* isRequestAccepted(const SenderModel& sender,
+                               std::function<void(AccessResult)> done) override;
     void receive(const SenderModel& sender, qint64 code, ShareType type) override;
     void getFile(const QString& name, int index, const SenderModel& sender) override;
     void getFileNames(const SenderModel& sender,

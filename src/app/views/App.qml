@@ -29,51 +29,25 @@ AppPage {
     }
     Component {
         id: mobileHome
-        MobileHome { windowWidth: shell.width; windowHeight: shell.height }
+        MobileHome { windowWidth: shell.width; windowHeight: shell.height; page: shell }
     }
     Component {
         id: wideHome
-        WidescreenHome { windowWidth: shell.width; windowHeight: shell.height }
+        WidescreenHome { windowWidth: shell.width; windowHeight: shell.height; page: shell }
     }
 
-    Button {
+    // Moves up out of a snack bar's way, as the other pages' floating buttons do.
+    ExtendedFloatingButton {
         id: helpButton
         objectName: "helpButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        height: 56
-        leftPadding: 16
-        rightPadding: 20
-        background: Rectangle {
-            radius: height / 2
-            color: Colors.helpButton
-            border.color: Colors.dark ? "#37474F" : "#E0E0E0"
-            Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
-            Rectangle {
-                z: -1
-                anchors.fill: parent
-                anchors.topMargin: 3
-                anchors.bottomMargin: -3
-                radius: parent.radius
-                color: "#33000000"
-            }
-        }
-        contentItem: Row {
-            spacing: 8
-            MaterialIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "help"
-                color: Colors.helpButtonText
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Help"
-                color: Colors.helpButtonText
-                font.pixelSize: 14
-                font.weight: Font.Medium
-            }
-        }
+        materialIcon: "help"
+        text: "Help"
+        fill: Colors.helpButton
+        ink: Colors.helpButtonText
+        outline: Colors.dark ? "#37474F" : "#E0E0E0"
         onClicked: help.open()
     }
 

@@ -27,8 +27,12 @@ QString getEstimatedTime(qint64 receivedBits, qint64 totalBits, double speed) {
     const qint64 s = r % 60;
     if (h != 0)
         return QStringLiteral("About %1 h %2 m %3 s left").arg(h).arg(m).arg(s);
-    if (m == 0)
+    if (m == 0) {
+        // One second reads as one, not as "1 seconds".
+        if (s == 1)
+            return QStringLiteral("About 1 second left");
         return QStringLiteral("About %1 seconds left").arg(s);
+    }
     return QStringLiteral("About %1 m and %2 s left").arg(m).arg(s);
 }
 

@@ -531,6 +531,24 @@ private Q_SLOTS:
         QCOMPARE(request.headers.value("avatar"), avatar + "]");
     }
 
+    // The user gave up waiting: the sender sees the connection go, and no answer comes.
+    void aDroppedAccessRequestHangsUpAndNeverAnswers() {
+        QPointer<QTcpSocket> waiting;
+        m_sender->on("/get-code", [&](const SeenRequest&, QTcpSocket* socket) {
+            waiting = socket; // the person at the sender has not decided yet
+        });
+        bool answered = false;
+        QObject* request =
+            SkarvelReceiver::isRequestAccepted(senderModel(1), [&](auto) { answered = true; });
+        QVERIFY(request);
+        QTRY_VERIFY_WITH_TIMEOUT(waiting, kWaitMs);
+        QSignalSpy hungUp(waiting.data(), &QTcpSocket::disconnected);
+        delete request;
+        QVERIFY(hungUp.wait(kWaitMs));
+        QCoreApplication::processEvents();
+        QVERIFY(!answered);
+    }
+
     void aGoneSenderFailsTheAccessRequest() {
         SenderModel gone = senderModel(1);
         m_sender.reset();

@@ -38,63 +38,83 @@ class TestTransferUi : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The largest whole module size at which the code and its four-module quiet zone fit; the
+    // light square is exactly that, centred.
     void qrPlacementUsesWholePixels_data() {
         QTest::addColumn<int>("available");
         QTest::addColumn<int>("modules");
         QTest::addColumn<int>("modulePixels");
+        QTest::addColumn<int>("side");
         QTest::addColumn<int>("offset");
-        // 29 modules and a quiet zone of 4 on each side: 37 to fit.
-        QTest::newRow("wide page, 180") << 180 << 29 << 4 << 16;
-        QTest::newRow("narrow page, 160") << 160 << 29 << 4 << 6;
-        QTest::newRow("exactly one pixel each") << 37 << 29 << 1 << 0;
-        QTest::newRow("too small still draws") << 20 << 29 << 1 << 0;
-        QTest::newRow("high density screen") << 360 << 33 << 8 << 16;
+        // An address URL is 29 modules; with the quiet zone of 4 on each side, 37 to fit.
+        QTest::newRow("wide page's 200 box") << 200 << 29 << 5 << 185 << 7;
+        QTest::newRow("narrow page's 160 box") << 160 << 29 << 4 << 148 << 6;
+        QTest::newRow("180: one pixel short of 5") << 184 << 29 << 4 << 148 << 18;
+        QTest::newRow("185: exactly 5") << 185 << 29 << 5 << 185 << 0;
+        QTest::newRow("exactly one pixel each") << 37 << 29 << 1 << 37 << 0;
+        QTest::newRow("too small still draws") << 20 << 29 << 1 << 37 << 0;
+        QTest::newRow("200 box at 1.5 device pixels") << 300 << 29 << 8 << 296 << 2;
+        QTest::newRow("200 box at 2 device pixels") << 400 << 29 << 10 << 370 << 15;
+        QTest::newRow("longer address, 33 modules") << 200 << 33 << 4 << 164 << 18;
     }
 
     void qrPlacementUsesWholePixels() {
         QFETCH(int, available);
         QFETCH(int, modules);
         QFETCH(int, modulePixels);
+        QFETCH(int, side);
         QFETCH(int, offset);
         const auto placement = QrCodeItem::place(available, modules);
         QCOMPARE(placement.modulePixels, modulePixels);
+        QCOMPARE(placement.side, side);
         QCOMPARE(placement.offset, offset);
     }
 
     // Every module is a uniform block of whole pixels, dark on light, inside a light quiet zone
-    // of at least four modules.
+    // of four modules; beyond that square the item paints nothing.
+    void qrCodeIsDrawnCrispWithItsQuietZone_data() {
+        QTest::addColumn<int>("box");
+        QTest::newRow("wide page") << 200;
+        QTest::newRow("narrow page") << 160;
+    }
+
     void qrCodeIsDrawnCrispWithItsQuietZone() {
+        QFETCH(int, box);
         const QString url = QStringLiteral("http://192.168.1.20:4040/dravnel-server");
         const methods::QrMatrix matrix = methods::encodeQr(url);
         QVERIFY(!matrix.isEmpty());
 
         QrCodeItem item;
-        item.setSize(QSizeF(180, 180));
+        item.setSize(QSizeF(box, box));
         item.setText(url);
         QCOMPARE(item.moduleCount(), matrix.size);
-        QImage image(180, 180, QImage::Format_RGB32);
+        QImage image(box, box, QImage::Format_RGB32);
         image.fill(Qt::red);
         QPainter painter(&image);
         item.paint(&painter);
         painter.end();
 
-        const auto placement = QrCodeItem::place(180, matrix.size);
+        const auto placement = QrCodeItem::place(box, matrix.size);
         QCOMPARE(item.modulePixels(), placement.modulePixels);
+        QCOMPARE(item.squareSide(), qreal(placement.side));
         const int size = placement.modulePixels;
-        const int origin = placement.offset + QrCodeItem::kQuietZone * size;
-        for (int y = 0; y < 180; ++y) {
-            for (int x = 0; x < 180; ++x) {
+        const int square = placement.offset;
+        const int origin = square + QrCodeItem::kQuietZone * size;
+        for (int y = 0; y < box; ++y) {
+            for (int x = 0; x < box; ++x) {
                 const int row = (y - origin) / size;
                 const int column = (x - origin) / size;
-                const bool inside =
+                const bool inSquare = x >= square && y >= square && x < square + placement.side &&
+                                      y < square + placement.side;
+                const bool inCode =
                     y >= origin && x >= origin && row < matrix.size && column < matrix.size;
-                const QRgb want =
-                    inside && matrix.isDark(row, column) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                const QRgb want = !inSquare                              ? qRgb(255, 0, 0)
+                                  : inCode && matrix.isDark(row, column) ? qRgb(0, 0, 0)
+                                                                         : qRgb(255, 255, 255);
                 if (image.pixel(x, y) != want)
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is wrong").arg(x).arg(y)));
             }
         }
-        QVERIFY(origin >= QrCodeItem::kQuietZone * size);
     }
 
     void avatarsFromSendersAreCheckedAndScaled_data() {

@@ -21,6 +21,12 @@ private Q_SLOTS:
         QTest::newRow("125 s") << qint64(0) << 250 * mega << 2.0 << "About 2 m and 5 s left";
         QTest::newRow("3600 s") << qint64(0) << 3600 * mega << 1.0 << "About 1 h 0 m 0 s left";
         QTest::newRow("3725 s") << qint64(0) << 3725 * mega << 1.0 << "About 1 h 2 m 5 s left";
+        QTest::newRow("1 s, singular") << qint64(0) << 1 * mega << 1.0 << "About 1 second left";
+        QTest::newRow("1.9 s truncated to 1")
+            << qint64(0) << 19 * mega << 10.0 << "About 1 second left";
+        QTest::newRow("2 s") << qint64(0) << 2 * mega << 1.0 << "About 2 seconds left";
+        QTest::newRow("1 m and 1 s keeps its form")
+            << qint64(0) << 61 * mega << 1.0 << "About 1 m and 1 s left";
         QTest::newRow("fractions truncated")
             << qint64(0) << 10 * mega << 3.0 << "About 3 seconds left";
         QTest::newRow("nothing left") << 5 * mega << 5 * mega << 8.0 << "About 0 seconds left";

@@ -32,15 +32,6 @@ AppPage {
         visible: running
     }
 
-    Label {
-        objectName: "noAppsText"
-        anchors.centerIn: parent
-        visible: !apps.loading && apps.count === 0
-        text: "No applications to show"
-        color: Colors.secondaryText
-        font.pixelSize: 15
-    }
-
     ListView {
         id: list
         objectName: "appList"

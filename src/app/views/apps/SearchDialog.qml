@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Dravnel
 
 // "Search" for the apps list: the text stays in `model.searchText` between openings.
@@ -10,21 +9,9 @@ AppDialog {
     objectName: "searchDialog"
     property AppsListModel model
 
+    title: "Search"
     width: Math.min(parent ? parent.width - 48 : 400, 400)
-    padding: 24
-    topPadding: 8
     onOpened: field.forceActiveFocus()
-
-    header: RowLayout {
-        Label {
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 20
-            text: "Search"
-            font.pixelSize: 20
-            font.bold: true
-        }
-    }
 
     TextField {
         id: field
@@ -35,18 +22,20 @@ AppDialog {
         onAccepted: dialog.search()
         leftPadding: 12
         rightPadding: 12
-        // An underline in the dialog's ink on a field rounded by 15.
+        // A black underline on a field rounded by 15; in the dark the field is light enough for
+        // the line to show.
         background: Rectangle {
             radius: 15
-            color: dialog.darkBackground ? "#14FFFFFF" : "#0A000000"
+            color: dialog.darkBackground ? "#33FFFFFF" : "#0A000000"
             Rectangle {
+                objectName: "searchUnderline"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 height: field.activeFocus ? 2 : 1
-                color: dialog.darkBackground ? "white" : "black"
+                color: "black"
             }
         }
     }

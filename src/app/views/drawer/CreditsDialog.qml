@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Dravnel
 
 // Who made the program. Its background follows "isDarkTheme" as read when it opens.
@@ -8,20 +7,8 @@ AppDialog {
     id: dialog
     objectName: "creditsDialog"
     property real windowWidth: parent ? parent.width : 800
-    padding: 24
-    topPadding: 8
+    title: "Credits"
     bottomPadding: 0
-
-    header: RowLayout {
-        Label {
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 20
-            text: "Credits"
-            font.pixelSize: 20
-            font.bold: true
-        }
-    }
 
     Column {
         width: dialog.windowWidth / 2

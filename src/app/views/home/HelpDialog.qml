@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Dravnel
 
 // How to get connected before sharing or receiving.
@@ -8,19 +7,7 @@ AppDialog {
     id: dialog
     objectName: "helpDialog"
     width: Math.min(parent ? parent.width - 48 : 480, 480)
-    padding: 24
-    topPadding: 8
-
-    header: RowLayout {
-        Label {
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 20
-            text: "Help"
-            font.pixelSize: 20
-            font.bold: true
-        }
-    }
+    title: "Help"
 
     Label {
         objectName: "helpText"

@@ -20,11 +20,15 @@ AbstractButton {
         radius: card.radius
         color: Colors.card
         Behavior on color { ColorAnimation { duration: Colors.themeAnimation } }
+        // Hover and press: black darkens the light card; the dark card lightens past the page
+        // colour (a faint white layer would land on the page colour and hide the card).
         Rectangle {
+            objectName: "cardStateLayer"
             anchors.fill: parent
             radius: parent.radius
             color: Colors.dark ? "white" : "black"
-            opacity: card.down ? 0.10 : card.hovered ? 0.04 : 0
+            opacity: Colors.dark ? (card.down ? 0.16 : card.hovered ? 0.10 : 0)
+                                 : (card.down ? 0.10 : card.hovered ? 0.04 : 0)
         }
     }
 

@@ -11,6 +11,9 @@ Item {
 
     property real windowWidth: width
     property real windowHeight: height
+    // The page that holds this screen: the options sheet rises over all of it, and goes under
+    // the pages pushed on top of it.
+    property Item page: screen
 
     // Layout, set by the two layouts.
     property bool sideBySide: false
@@ -108,6 +111,8 @@ Item {
 
     ShareOptionsSheet {
         id: options
+        parent: screen.page
+        covered: screen.page.StackView.status !== StackView.Active
         minimumButtonWidth: screen.optionMinimumWidth
         onFilesChosen: screen.shareFiles()
         onTextChosen: textDialog.open()

@@ -10,7 +10,8 @@ BottomSheet {
     signal filesChosen
     signal textChosen
 
-    contentItem: Column {
+    Column {
+        width: parent.width
         spacing: 16
         ShareOptionButton {
             objectName: "filesOption"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Dravnel
 
 // Type or paste a text to share. The text stays when the dialog closes.
@@ -18,26 +17,13 @@ AppDialog {
             field.text = Clipboard.text()
     }
 
-    topPadding: 4
+    title: "Share text"
     onOpened: field.forceActiveFocus()
 
-    header: RowLayout {
-        spacing: 0
-        Label {
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 16
-            text: "Share text"
-            font.pixelSize: 20
-            font.bold: true
-        }
-        ToolButton {
-            objectName: "shareTextClose"
-            Layout.topMargin: 8
-            Layout.rightMargin: 8
-            contentItem: MaterialIcon { name: "close"; color: dialog.darkBackground ? "white" : "black" }
-            onClicked: dialog.close()
-        }
+    titleActions: ToolButton {
+        objectName: "shareTextClose"
+        contentItem: MaterialIcon { name: "close"; color: dialog.darkBackground ? "white" : "black" }
+        onClicked: dialog.close()
     }
 
     ScrollView {

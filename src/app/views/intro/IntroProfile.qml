@@ -30,6 +30,9 @@ Item {
             spacing: 8
             markedAvatar: page.markedAvatar
             outlineMarked: true
+            // A white check, on the accent colour so that it shows on either card.
+            markColor: Colors.accent
+            checkColor: "white"
             pictureMargin: 6
             onAvatarTapped: (number) => page.avatarTapped(number)
         }

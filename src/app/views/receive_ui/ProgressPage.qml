@@ -116,17 +116,23 @@ AppPage {
 
     // A text.
     TextReceivedView {
+        id: textView
         objectName: "textView"
         visible: progressModel.isRawText
-        anchors.centerIn: parent
+        // Centred, but never under the Export button: in a low window it moves up.
+        readonly property real buttonRoom: 16 + exportButton.height + 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.max(0, Math.min((parent.height - height) / 2, parent.height - buttonRoom - height))
         pageWidth: page.pageWidth
         breakpoint: page.breakpoint
+        // The page fills the window, its top bar included.
         windowWidth: page.width
-        windowHeight: page.height + (page.header ? page.header.height : 0)
+        windowHeight: page.height
         text: RawTextController.rawText
         onCopyRequested: progressModel.copyText()
     }
     ExtendedFloatingButton {
+        id: exportButton
         objectName: "exportButton"
         visible: progressModel.isRawText && RawTextController.rawText !== ""
         anchors.right: parent.right

@@ -9,7 +9,8 @@ AppPage {
     id: page
     objectName: "receivePage"
 
-    readonly property real windowHeight: height + (header ? header.height : 0)
+    // The page fills the window, its top bar included.
+    readonly property real windowHeight: height
     readonly property alias model: receiveModel
     // Size changes count once the page is in place.
     property bool shown: false
@@ -103,6 +104,7 @@ AppPage {
                 running: receiveModel.view === ReceivePageModel.Empty
             }
             RaisedCard {
+                objectName: "errorCard"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: page.wide ? page.width / 2.4 : page.width - 20
                 height: page.windowHeight / 2.5
@@ -144,39 +146,65 @@ AppPage {
         }
     }
 
-    // Waiting for the sender's approval.
-    Column {
+    // Waiting for the sender's approval, which may take as long as the sender's user likes:
+    // a sign that the request is alive, and a way to give it up.
+    Flickable {
         objectName: "waitingView"
         visible: receiveModel.view === ReceivePageModel.Waiting
-        anchors.left: parent.left
-        anchors.right: parent.right
-        topPadding: Math.max(0, page.windowHeight / 2 - 80)
-        spacing: 16
+        anchors.fill: parent
+        contentHeight: waitingColumn.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Label {
-            objectName: "waitingText"
+        Column {
+            id: waitingColumn
             width: parent.width
-            leftPadding: 16
-            rightPadding: 16
-            text: "Waiting for sender to approve,ask sender to approve !"
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font.bold: true
-            font.pixelSize: page.wide ? 18 : 16
-            color: Colors.text
-        }
-        RaisedCard {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, page.width - 32)
-            radius: 16
+            topPadding: Math.max(0, page.windowHeight / 2 - 80)
+            bottomPadding: 24
+            spacing: 16
+
             Label {
-                objectName: "saveFolderText"
-                width: Math.min(implicitWidth, page.width - 64)
-                text: receiveModel.saveFolderText
-                textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
-                font.pixelSize: 14
+                objectName: "waitingText"
+                readonly property string message: "Waiting for sender to approve,ask sender to approve !"
+                width: parent.width
+                leftPadding: 16
+                rightPadding: 16
+                // The blank before the "!" does not break: it never stands on a line alone.
+                text: message.replace(" !", "\u00A0!")
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.bold: true
+                font.pixelSize: page.wide ? 18 : 16
                 color: Colors.text
+            }
+            BusyIndicator {
+                objectName: "waitingIndicator"
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: receiveModel.view === ReceivePageModel.Waiting
+            }
+            RaisedCard {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, page.width - 32)
+                radius: 16
+                Label {
+                    objectName: "saveFolderText"
+                    width: Math.min(implicitWidth, page.width - 64)
+                    text: receiveModel.saveFolderText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    font.pixelSize: 14
+                    color: Colors.text
+                }
+            }
+            Button {
+                objectName: "cancelWaitButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Cancel"
+                flat: true
+                highlighted: true
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 15
+                onClicked: receiveModel.cancelAccessRequest()
             }
         }
     }

@@ -43,11 +43,12 @@ AppPage {
             topPadding: page.wide ? 40 : 8
             bottomPadding: 24
 
+            // On whole pixels, so that the QR code's modules fall on device pixels.
             Grid {
                 objectName: "shareVisuals"
-                anchors.horizontalCenter: parent.horizontalCenter
+                x: Math.round((parent.width - width) / 2)
                 columns: page.wide ? 2 : 1
-                columnSpacing: page.width / 8
+                columnSpacing: Math.round(page.width / 8)
                 horizontalItemAlignment: Grid.AlignHCenter
                 verticalItemAlignment: Grid.AlignVCenter
 
@@ -56,16 +57,13 @@ AppPage {
                     height: 240
                     asset: "assets/lottie/share.json"
                 }
-                Item {
+                // The code and its quiet zone as large as whole pixels per module allow in the
+                // box: about 180 pixels in the 200 box of the wide page, the 160 box when narrow.
+                QrCode {
+                    objectName: "shareQrCode"
                     width: page.wide ? 200 : 160
                     height: width
-                    QrCode {
-                        objectName: "shareQrCode"
-                        anchors.centerIn: parent
-                        width: page.wide ? 180 : 160
-                        height: width
-                        text: shareModel.skarvelURL
-                    }
+                    text: shareModel.skarvelURL
                 }
             }
 
@@ -144,10 +142,12 @@ AppPage {
             terminate = true
             shareModel.closeServer()
         }
+        // "Stay" keeps the receivers shown; only a terminated share forgets them.
         onClosed: {
+            if (!terminate)
+                return
             ReceiverDataController.clear()
-            if (terminate)
-                page.StackView.view.pop()
+            page.StackView.view.pop()
         }
     }
 }

@@ -226,12 +226,12 @@ void ReceiverService::probe(const QString& address,
     probeHost(address, m_hooks.servicePort(), SenderDiscovery::kProbeTimeoutMs, std::move(done));
 }
 
-void ReceiverService::isRequestAccepted(const SenderModel& sender,
-                                        std::function<void(Result<AccessAnswer>)> done) {
+QObject* ReceiverService::isRequestAccepted(const SenderModel& sender,
+                                            std::function<void(Result<AccessAnswer>)> done) {
     const Result<QUrl> url = senderUrl(sender, QStringLiteral("/get-code"));
     if (!url) {
         later([done, error = Error{url.error()}] { done(error); });
-        return;
+        return nullptr;
     }
     const PeerRequest::Headers headers = {
         {"receiver-name", headerValue(app_data::usernameOrDefault())},
@@ -240,7 +240,7 @@ void ReceiverService::isRequestAccepted(const SenderModel& sender,
     };
     PeerRequestLimits limits; // the person at the sender may take as long as they like
     limits.maxBodyBytes = kMaxAccessAnswerBytes;
-    PeerRequest::get(
+    return PeerRequest::get(
         *url, headers, limits,
         [this, done = std::move(done)](PeerAnswer answer) {
             if (!answer) {

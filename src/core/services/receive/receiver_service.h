@@ -49,8 +49,11 @@ public:
     // Asks the sender for access with the user's name, system and avatar, and waits (without a
     // time limit) for the person at the sender to decide. `done` gets the answer, or why there
     // is none (the sender is gone, the answer is malformed). Draws a new receiver id.
-    void isRequestAccepted(const SenderModel& sender,
-                           std::function<void(Result<AccessAnswer>)> done);
+    // Returns the request under way, or nullptr when none could start (`done` then gets the
+    // reason shortly): deleting it drops the request without calling `done`. It does not
+    // belong to the caller, so a request outlives the screen that made it.
+    QObject* isRequestAccepted(const SenderModel& sender,
+                               std::function<void(Result<AccessAnswer>)> done);
     // Starts the transfer the sender approved: its text or its files. Returns at once; `done`
     // (optional) is called when it has ended.
     void receive(const SenderModel& sender, qint64 code, ShareType type, TransferDone done = {});

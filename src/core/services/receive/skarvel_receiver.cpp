@@ -30,9 +30,9 @@ PeerRequest* SkarvelReceiver::isSkarvelServer(const QString& host, const QString
                                     std::move(done), parent);
 }
 
-void SkarvelReceiver::isRequestAccepted(const SenderModel& sender,
-                                        std::function<void(Result<AccessAnswer>)> done) {
-    service().isRequestAccepted(sender, std::move(done));
+QObject* SkarvelReceiver::isRequestAccepted(const SenderModel& sender,
+                                            std::function<void(Result<AccessAnswer>)> done) {
+    return service().isRequestAccepted(sender, std::move(done));
 }
 
 void SkarvelReceiver::receive(const SenderModel& sender, qint64 code, ShareType type,

@@ -42,8 +42,8 @@ public:
                                         QObject* parent = nullptr);
 
     // --- receiving ---
-    static void isRequestAccepted(const SenderModel& sender,
-                                  std::function<void(Result<AccessAnswer>)> done);
+    static QObject* isRequestAccepted(const SenderModel& sender,
+                                      std::function<void(Result<AccessAnswer>)> done);
     static void receive(const SenderModel& sender, qint64 code, ShareType type,
                         TransferDone done = {});
     static void receiveFiles(const SenderModel& sender, qint64 code, TransferDone done = {});
