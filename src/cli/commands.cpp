@@ -3,12 +3,17 @@
 namespace dravnel::cli {
 
 const QList<Command>& commands() {
-    static const QList<Command> all = {
-        {"send", "send FILE...  |  send --text TEXT", &runSend},
-        {"scan", "scan", &runScan},
-        {"receive", "receive [--from ADDRESS_OR_NAME] [--save-text NAME]", &runReceive},
-    };
+    static const QList<Command> all = {kSendCommand, kScanCommand, kReceiveCommand,
+                                       kProfileCommand};
     return all;
+}
+
+const Command* findCommand(const QString& name) {
+    for (const Command& command : commands()) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
 }
 
 } // namespace dravnel::cli

@@ -1,15 +1,31 @@
+#include "command_line.h"
 #include "commands.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+using namespace dravnel::cli;
+
 namespace {
 
-int usage(QTextStream& out) {
-    out << "Usage: dravnel-cli COMMAND [ARGUMENTS]\n";
-    for (const dravnel::cli::Command& command : dravnel::cli::commands())
-        out << "  dravnel-cli " << command.usage << '\n';
-    return 2;
+bool isHelp(const QString& argument) {
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h") ||
+           argument == QLatin1String("help");
+}
+
+int showHelp(const QStringList& arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (arguments.size() < 2) {
+        out << programHelp();
+        return kExitOk;
+    }
+    if (const Command* command = findCommand(arguments.at(1))) {
+        out << commandHelp(*command);
+        return kExitOk;
+    }
+    err << "Unknown command: " << arguments.at(1) << "\n\n" << programHelp();
+    return kExitUsage;
 }
 
 } // namespace
@@ -17,13 +33,34 @@ int usage(QTextStream& out) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help"))
-        return usage(err);
-    for (const dravnel::cli::Command& command : dravnel::cli::commands()) {
-        if (arguments.first() == QLatin1String(command.name))
-            return command.run(arguments.mid(1));
+    if (arguments.isEmpty()) {
+        err << programHelp();
+        return kExitUsage;
     }
-    err << "Unknown command: " << arguments.first() << '\n';
-    return usage(err);
+    if (isHelp(arguments.first()))
+        return showHelp(arguments);
+    if (arguments.first() == QLatin1String("--version") ||
+        arguments.first() == QLatin1String("version")) {
+        out << "dravnel-cli " << DRAVNEL_VERSION << '\n';
+        return kExitOk;
+    }
+    const Command* command = findCommand(arguments.first());
+    if (!command) {
+        err << "Unknown command: " << arguments.first() << "\n\n" << programHelp();
+        return kExitUsage;
+    }
+    const ParsedArguments parsed = parseArguments(*command, arguments.mid(1));
+    if (std::holds_alternative<HelpWanted>(parsed)) {
+        out << commandHelp(*command);
+        return kExitOk;
+    }
+    if (const auto* wrong = std::get_if<UsageError>(&parsed)) {
+        err << wrong->message << '\n'
+            << usageLine(*command) << "\nTry 'dravnel-cli help " << command->name
+            << "' for more information.\n";
+        return kExitUsage;
+    }
+    return command->run(std::get<Arguments>(parsed));
 }

@@ -3,6 +3,8 @@
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
+#include "json_lines.h"
+#include "json_progress.h"
 #include "receiver_output.h"
 #include "services/files/file_methods.h"
 #include "services/http/peer_request.h"
@@ -11,8 +13,8 @@
 #include "terminal.h"
 #include "transfer_progress_view.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -23,21 +25,31 @@ namespace {
 
 constexpr int kReportGraceMs = 3000;
 
-enum ExitCode {
-    kReceived = 0,
-    kFailed = 1,
-    kUsage = 2,
-    kDenied = 3,
-    kInterrupted = 130,
+constexpr int kReceived = kExitOk;
+constexpr int kFailed = kExitFailed;
+constexpr int kUsage = kExitUsage;
+constexpr int kDenied = kExitDenied;
+constexpr int kInterrupted = kExitInterrupted;
+
+// What a run of "receive" was asked for.
+struct ReceiveOptions {
+    QString from;
+    QString textName; // null: the text is not saved
+    bool json = false;
 };
 
 QString describe(const SenderModel& sender) {
-    const QString what = sender.isRawText()
-                             ? QStringLiteral("Raw text")
-                             : QStringLiteral("%1 file(s)").arg(sender.filesCount.value_or(0));
-    return QStringLiteral("%1  %2  %3  %4")
-        .arg(terminalSafe(sender.host), sender.ip.value_or(QString()), terminalSafe(sender.os),
-             what);
+    const QString what = sender.isRawText() ? QStringLiteral("Raw text")
+                                            : QString::number(sender.filesCount.value_or(0)) +
+                                                  QStringLiteral(" file(s)");
+    const QString gap = QStringLiteral("  ");
+    return terminalSafe(sender.host) + gap + terminalSafe(sender.ip.value_or(QString())) + gap +
+           terminalSafe(sender.os) + gap + what;
+}
+
+// A received text as it may be printed: escaped for a terminal, as received for a pipe or file.
+QString printable(const QString& text) {
+    return stdoutIsTerminal() ? escapeControls(text) : text;
 }
 
 bool matches(const SenderModel& sender, const QString& wanted) {
@@ -48,12 +60,18 @@ bool matches(const SenderModel& sender, const QString& wanted) {
 // One run of "receive", step by step on the event loop.
 class ReceiveSession : public QObject {
 public:
-    ReceiveSession(QString from, QString textName, const ServiceHooks& hooks)
-        : m_from(std::move(from))
-        , m_textName(std::move(textName))
+    ReceiveSession(ReceiveOptions options, const ServiceHooks& hooks)
+        : m_options(std::move(options))
         , m_services(hooks)
         , m_receiver(m_services.receiver()) {
         connect(&m_interrupts, &StopSignals::stopRequested, this, &ReceiveSession::interrupt);
+        connect(
+            &m_receiver, &ReceiverService::historyWriteFailed, this, [this](const QString& reason) {
+                if (m_view)
+                    m_view->finishLine();
+                printError(QStringLiteral("Could not record the file in the history: ") + reason);
+                m_historyFailed = true;
+            });
     }
 
     int run() {
@@ -66,8 +84,19 @@ private:
     void end(int code, const QString& message = {}) {
         if (m_view)
             m_view->finishLine();
+        if (m_ended) {
+            // Already ending and waiting for the last report: a second Ctrl-C stops the wait.
+            if (code == kInterrupted)
+                QCoreApplication::exit(code);
+            return;
+        }
+        m_ended = true;
+        // Reasons may quote what the sender sent.
         if (!message.isEmpty())
-            printError(message);
+            printError(terminalSafe(message));
+        if (m_options.json) {
+            printJsonLine({{"event", "done"}, {"exit", code}, {"message", jsonText(message)}});
+        }
         if (m_receiver.pendingReports() == 0) {
             QCoreApplication::exit(code);
             return;
@@ -79,16 +108,16 @@ private:
     }
 
     void choose(QList<SenderModel> senders) {
-        if (!m_from.isEmpty()) {
+        if (!m_options.from.isEmpty()) {
             QList<SenderModel> wanted;
             for (const SenderModel& sender : senders) {
-                if (matches(sender, m_from))
+                if (matches(sender, m_options.from))
                     wanted.append(sender);
             }
             if (wanted.isEmpty()) {
-                end(kFailed, QStringLiteral("No sender \"%1\" found among %2 sender(s).")
-                                 .arg(m_from)
-                                 .arg(senders.size()));
+                end(kFailed, QStringLiteral("No sender \"") + terminalSafe(m_options.from) +
+                                 QStringLiteral("\" found among ") +
+                                 QString::number(senders.size()) + QStringLiteral(" sender(s)."));
                 return;
             }
             senders = wanted;
@@ -104,7 +133,8 @@ private:
         }
         printError(QStringLiteral("Several senders answered:"));
         for (qsizetype i = 0; i < senders.size(); ++i)
-            printError(QStringLiteral("  %1) %2").arg(i + 1).arg(describe(senders[i])));
+            printError(QStringLiteral("  ") + QString::number(i + 1) + QStringLiteral(") ") +
+                       describe(senders[i]));
         std::fprintf(stderr, "Choose a sender [1-%d]: ", int(senders.size()));
         std::fflush(stderr);
         QTextStream input(stdin);
@@ -119,8 +149,8 @@ private:
 
     void askForAccess(const SenderModel& sender) {
         m_sender = sender;
-        printError(QStringLiteral("Asking %1 for access; waiting for the sender to approve ...")
-                       .arg(describe(sender)));
+        printError(QStringLiteral("Asking ") + describe(sender) +
+                   QStringLiteral(" for access; waiting for the sender to approve ..."));
         m_receiver.isRequestAccepted(sender, [this](const Result<AccessAnswer>& answer) {
             if (!answer) {
                 end(kFailed,
@@ -152,13 +182,16 @@ private:
 
     void showText() {
         const QString text = ServiceLocator::get<RawTextController>().rawText();
-        printOut(text);
-        if (m_textName.isNull()) {
+        if (m_options.json)
+            printJsonLine({{"event", "text"}, {"text", jsonText(text)}});
+        else
+            printOut(printable(text));
+        if (m_options.textName.isNull()) {
             end(kReceived);
             return;
         }
-        const QString path = FileMethods::getTextFilePath(m_textName).value_or(QString());
-        if (FileMethods::saveTextFile(text, m_textName))
+        const QString path = FileMethods::getTextFilePath(m_options.textName).value_or(QString());
+        if (FileMethods::saveTextFile(text, m_options.textName))
             end(kReceived, QStringLiteral("File is saved as ") + path);
         else
             end(kFailed, QStringLiteral("Could not save the text as ") + path);
@@ -172,10 +205,11 @@ private:
                                              &progress](std::optional<QStringList> names) {
             m_view = new TransferProgressView(progress, m_receiver, names.value_or(QStringList()),
                                               stderrIsTerminal(), this);
+            if (m_options.json)
+                new JsonProgress(progress, m_receiver, names.value_or(QStringList()), this);
             const auto folder = FileMethods::getSaveDirectory();
-            printError(QStringLiteral("Receiving %1 file(s) into %2")
-                           .arg(progress.files()->size())
-                           .arg(folder.value_or(QStringLiteral("?"))));
+            printError(QStringLiteral("Receiving ") + QString::number(progress.files()->size()) +
+                       QStringLiteral(" file(s) into ") + folder.value_or(QStringLiteral("?")));
             m_receiving = true;
             m_receiver.receive(m_sender, code, ShareType::File,
                                [this](bool ok, const QString& reason) {
@@ -194,11 +228,15 @@ private:
         int received = 0;
         for (int i = 0; i < files.size(); ++i)
             received += files.at(i).isReceived ? 1 : 0;
-        if (received == files.size())
+        if (received == files.size() && m_historyFailed)
+            end(kFailed, QStringLiteral("All %1 file(s) received, but the history could not be "
+                                        "written.")
+                             .arg(received));
+        else if (received == files.size())
             end(kReceived, QStringLiteral("All %1 file(s) received.").arg(received));
         else
-            end(kFailed,
-                QStringLiteral("%1 of %2 file(s) received.").arg(received).arg(files.size()));
+            end(kFailed, QString::number(received) + QStringLiteral(" of ") +
+                             QString::number(files.size()) + QStringLiteral(" file(s) received."));
     }
 
     void interrupt() {
@@ -221,43 +259,43 @@ private:
         end(kInterrupted, QStringLiteral("Interrupted."));
     }
 
-    QString m_from;
-    QString m_textName;
+    ReceiveOptions m_options;
     TransferServices m_services;
     ReceiverService& m_receiver;
     SenderModel m_sender;
     StopSignals m_interrupts;
     TransferProgressView* m_view = nullptr;
     bool m_receiving = false;
+    bool m_historyFailed = false;
+    bool m_ended = false;
 };
 
-} // namespace
+// An existing folder this process may write into, or why not.
+QString unusableFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("No such folder: ") + folder;
+    if (!info.isDir())
+        return QStringLiteral("Not a folder: ") + folder;
+    if (!info.isWritable())
+        return QStringLiteral("Cannot write into the folder: ") + folder;
+    return {};
+}
 
-int runReceive(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Finds a sender on the local networks, asks it for access and receives "
-                       "its files (into the Dravnel folder of Downloads) or its text.\n"
-                       "Ctrl-C cancels the running download and removes its partial file.\n"
-                       "Exit status: 0 everything arrived, 1 something did not (the reason is "
-                       "printed), 2 no sender chosen, 3 access denied, 130 interrupted."));
-    parser.addHelpOption();
-    const QCommandLineOption from(QStringLiteral("from"),
-                                  QStringLiteral("Receive from the sender with this address or "
-                                                 "user name."),
-                                  QStringLiteral("ADDRESS_OR_NAME"));
-    const QCommandLineOption saveText(QStringLiteral("save-text"),
-                                      QStringLiteral("Also save a received text as NAME.txt."),
-                                      QStringLiteral("NAME"));
-    const QCommandLineOption verbose(QStringLiteral("verbose"),
-                                     QStringLiteral("Show the details of failures."));
-    parser.addOptions({from, saveText, verbose});
-    parser.process(QStringList{QStringLiteral("dravnel-cli receive")} + arguments);
-    if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first());
+int runReceive(const Arguments& arguments) {
+    if (!arguments.positional.isEmpty()) {
+        printError(QStringLiteral("Unexpected argument: ") + arguments.positional.first());
         return kUsage;
     }
-    installMessageFilter(parser.isSet(verbose));
+    installMessageFilter(arguments.isSet("verbose"));
+    if (arguments.isSet("output")) {
+        const QString folder = arguments.value("output");
+        if (const QString why = unusableFolder(folder); !why.isEmpty()) {
+            printError(why);
+            return kFailed;
+        }
+        FileMethods::setSaveDirectoryOverride(QFileInfo(folder).absoluteFilePath());
+    }
 
     const Result<startup::Started> started = startup::run();
     if (!started) {
@@ -268,11 +306,43 @@ int runReceive(const QStringList& arguments) {
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
-    ReceiveSession session(parser.value(from),
-                           parser.isSet(saveText) ? parser.value(saveText) : QString(), hooks);
+    ReceiveOptions options;
+    options.from = arguments.value("from");
+    options.textName = arguments.isSet("save-text") ? arguments.value("save-text") : QString();
+    options.json = arguments.isSet("json");
+    ReceiveSession session(std::move(options), hooks);
     const int code = session.run();
     releasePeerNetwork();
     return code;
 }
+
+} // namespace
+
+const Command kReceiveCommand = {
+    "receive",
+    "",
+    "Receive the files or the text of a sender.",
+    "Finds a sender on the local networks, asks it for access and receives its files (into the\n"
+    "Dravnel folder of Downloads, or the folder chosen in Settings) or its text (printed on\n"
+    "standard output). Ctrl-C cancels the running download and removes its partial file.\n"
+    "With --json, standard output carries one JSON object per line: \"start\", \"progress\" and\n"
+    "\"end\" (with \"status\" and \"path\") for each file, \"text\" for a text, and \"done\" with "
+    "the\n"
+    "exit status last.",
+    {
+        {"from", "ADDRESS_OR_NAME", "Receive from the sender with this address or user name."},
+        {"output", "DIR", "Save the files into DIR (an existing folder) instead."},
+        {"save-text", "NAME", "Also save a received text as NAME.txt."},
+        {"json", nullptr, "Print one JSON object per line, for scripts."},
+        {"verbose", nullptr, "Show the details of failures."},
+    },
+    "0  everything arrived\n"
+    "1  something did not (the reason is printed), the history could not be written, or\n"
+    "   --output is not a usable folder\n"
+    "2  wrong arguments, or no sender chosen\n"
+    "3  access denied by the sender\n"
+    "130  interrupted (Ctrl-C)",
+    &runReceive,
+};
 
 } // namespace dravnel::cli

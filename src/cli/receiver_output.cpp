@@ -27,6 +27,10 @@ void printError(const QString& line) {
     std::fflush(stderr);
 }
 
+bool stdoutIsTerminal() {
+    return native::isTerminal(native::StandardStream::Output);
+}
+
 bool stderrIsTerminal() {
     return native::isTerminal(native::StandardStream::Error);
 }

@@ -8,6 +8,7 @@ namespace dravnel::cli {
 void printOut(const QString& line);
 void printError(const QString& line);
 
+bool stdoutIsTerminal();
 bool stderrIsTerminal();
 bool stdinIsTerminal();
 

@@ -1,13 +1,12 @@
 // dravnel-cli scan: the senders on the local networks, one per line.
 #include "commands.h"
+#include "json_lines.h"
 #include "models/sender_model.h"
 #include "receiver_output.h"
 #include "services/http/peer_request.h"
 #include "services/transfer_services.h"
-#include "startup/startup.h"
 #include "terminal.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 
 namespace dravnel::cli {
@@ -17,20 +16,26 @@ namespace {
 QString what(const SenderModel& sender) {
     if (sender.isRawText())
         return QStringLiteral("Raw text");
-    return QStringLiteral("%1 file(s)").arg(sender.filesCount.value_or(0));
+    return QString::number(sender.filesCount.value_or(0)) + QStringLiteral(" file(s)");
 }
 
-} // namespace
+nlohmann::ordered_json senderObject(const SenderModel& sender) {
+    nlohmann::ordered_json object;
+    object["event"] = "sender";
+    object["name"] = jsonText(sender.host);
+    object["address"] = jsonText(sender.ip.value_or(QString()));
+    object["port"] = sender.port.value_or(0);
+    object["os"] = jsonText(sender.os);
+    object["version"] = jsonText(sender.version);
+    object["type"] = sender.isRawText() ? "text" : "files";
+    if (!sender.isRawText())
+        object["files"] = sender.filesCount.value_or(0);
+    return object;
+}
 
-int runScan(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Lists the senders on the local networks."));
-    parser.addHelpOption();
-    const QCommandLineOption verbose(QStringLiteral("verbose"),
-                                     QStringLiteral("Show why hosts were left out."));
-    parser.addOption(verbose);
-    parser.process(QStringList{QStringLiteral("dravnel-cli scan")} + arguments);
-    installMessageFilter(parser.isSet(verbose));
+int runScan(const Arguments& arguments) {
+    installMessageFilter(arguments.isSet("verbose"));
+    const bool json = arguments.isSet("json");
     ServiceHooks hooks;
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
@@ -41,9 +46,10 @@ int runScan(const QStringList& arguments) {
     if (addresses.isEmpty()) {
         printError(QStringLiteral("No local network address starting with 192.168; connect to the "
                                   "same Wi-Fi network or hotspot as the sender."));
-        return 1;
+        return kExitFailed;
     }
-    printError(QStringLiteral("Scanning %1 ...").arg(addresses.join(QStringLiteral(", "))));
+    printError(QStringLiteral("Scanning ") + addresses.join(QStringLiteral(", ")) +
+               QStringLiteral(" ..."));
 
     QList<SenderModel> found;
     services.receiver().scan([&found](QList<SenderModel> senders) {
@@ -55,14 +61,39 @@ int runScan(const QStringList& arguments) {
 
     if (found.isEmpty()) {
         printError(QStringLiteral("No senders found."));
-        return 0;
+        return kExitOk;
     }
     for (const SenderModel& sender : found) {
-        printOut(QStringLiteral("%1\t%2\t%3\t%4")
-                     .arg(terminalSafe(sender.host), sender.ip.value_or(QString()),
-                          terminalSafe(sender.os), what(sender)));
+        if (json) {
+            printJsonLine(senderObject(sender));
+            continue;
+        }
+        const QChar tab = QLatin1Char('\t');
+        printOut(terminalSafe(sender.host) + tab + terminalSafe(sender.ip.value_or(QString())) +
+                 tab + terminalSafe(sender.os) + tab + what(sender));
     }
-    return 0;
+    return kExitOk;
 }
+
+} // namespace
+
+const Command kScanCommand = {
+    "scan",
+    "",
+    "List the senders on the local networks.",
+    "Lists the senders on the local networks, one per line: user name, address, system and\n"
+    "what is shared, separated by tabs. With --json, one JSON object per sender instead:\n"
+    "{\"event\":\"sender\",\"name\",\"address\",\"port\",\"os\",\"version\",\"type\":\"files\"|"
+    "\"text\","
+    "\"files\"}.",
+    {
+        {"json", nullptr, "Print one JSON object per line, for scripts."},
+        {"verbose", nullptr, "Show why hosts were left out."},
+    },
+    "0  the scan ran (finding no sender is not a failure)\n"
+    "1  no local network address to scan from\n"
+    "2  wrong arguments",
+    &runScan,
+};
 
 } // namespace dravnel::cli

@@ -2,6 +2,7 @@
 // store, history and server), asking on the terminal for each receiver.
 
 #include "app_data/app_data.h"
+#include "command_line.h"
 #include "commands.h"
 #include "controllers/receiver_data_controller.h"
 #include "services/files/file_picker.h"
@@ -15,8 +16,11 @@
 #include "terminal_approval_prompt.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
+#include <optional>
 
 namespace dravnel::cli {
 
@@ -85,39 +89,108 @@ void printReport(QTextStream& out, const ReceiverReport& report, bool isRawText)
 }
 
 int usageError(QTextStream& err, const QString& message) {
-    err << message << "\nUsage: dravnel-cli send FILE...  |  dravnel-cli send --text TEXT\n";
-    return 2;
+    err << message << '\n' << usageLine(kSendCommand) << '\n';
+    return kExitUsage;
 }
 
-} // namespace
+// The text to share: the argument, or all of standard input for "-".
+std::optional<QString> textToShare(const QString& argument) {
+    if (argument != QLatin1String("-"))
+        return argument;
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(input.readAll());
+}
 
-int runSend(const QStringList& arguments) {
+// The share ends for good once it has run its course for the first approved receiver ("--once"):
+// its completion report has come, or it has left (no connection from its address for a while).
+class OnceWatcher : public QObject {
+public:
+    OnceWatcher(TerminalApprovalPrompt& prompt, SenderService& sender, QTextStream& out,
+                const int& exitStatus)
+        : m_sender(sender)
+        , m_out(out)
+        , m_exitStatus(exitStatus) {
+        connect(&prompt, &TerminalApprovalPrompt::approved, this,
+                [this](const QString& name, const QString& address) {
+                    if (m_receiver)
+                        return;
+                    m_receiver = name;
+                    m_address = address;
+                    m_absence.start(kAbsenceCheckMs);
+                });
+        connect(&sender, &SenderService::reportReceived, this,
+                [this](const QString&, const ReceiverReport& report) {
+                    if (report.isCompleted && report.hostName == m_receiver)
+                        finish(QStringLiteral("The receiver has finished; sharing stopped."));
+                });
+        connect(&m_absence, &QTimer::timeout, this, [this] {
+            m_absentChecks = m_sender.connectionCount(m_address) > 0 ? 0 : m_absentChecks + 1;
+            if (m_absentChecks * kAbsenceCheckMs >= kLeftAfterMs)
+                finish(QStringLiteral("The receiver has left; sharing stopped."));
+        });
+    }
+
+private:
+    void finish(const QString& message) {
+        if (m_finishing)
+            return;
+        m_finishing = true;
+        m_absence.stop();
+        // The report is answered once this call returns; the answer leaves on the next turns of
+        // the event loop, so stop a little later.
+        QTimer::singleShot(kOnceGraceMs, this, [this, message] {
+            m_sender.closeServer();
+            m_out << message << '\n' << Qt::flush;
+            QCoreApplication::exit(m_exitStatus);
+        });
+    }
+
+    static constexpr int kOnceGraceMs = 200;
+    static constexpr int kAbsenceCheckMs = 500;
+    // A receiver between two requests reconnects at once; one with no connection this long
+    // has gone.
+    static constexpr int kLeftAfterMs = 10000;
+    SenderService& m_sender;
+    QTextStream& m_out;
+    const int& m_exitStatus;
+    std::optional<QString> m_receiver; // the first approved receiver's name
+    QString m_address;
+    QTimer m_absence;
+    int m_absentChecks = 0;
+    bool m_finishing = false;
+};
+
+int runSend(const Arguments& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    bool isRawText = false;
+    const bool isRawText = arguments.isSet("text");
+    const bool approveEveryone = arguments.isSet("yes");
     QString text;
     QStringList files;
-    if (arguments.isEmpty())
-        return usageError(err, QStringLiteral("Nothing to send."));
-    if (arguments.first() == QLatin1String("--text")) {
-        if (arguments.size() != 2)
+    if (isRawText) {
+        if (!arguments.positional.isEmpty())
             return usageError(err, QStringLiteral("--text takes exactly one text."));
-        isRawText = true;
-        text = arguments.at(1);
+        if (arguments.value("text") == QLatin1String("-") && !approveEveryone)
+            return usageError(err, QStringLiteral("--text - reads the text from standard input, "
+                                                  "which then cannot answer the approvals; add "
+                                                  "--yes."));
+        const std::optional<QString> read = textToShare(arguments.value("text"));
+        if (!read) {
+            err << "Could not read the text from standard input.\n";
+            return kExitFailed;
+        }
+        text = *read;
     } else {
-        bool optionsEnded = false;
-        for (const QString& argument : arguments) {
-            if (!optionsEnded && argument == QLatin1String("--")) {
-                optionsEnded = true;
-                continue;
-            }
-            if (!optionsEnded && argument.startsWith(QLatin1String("--")))
-                return usageError(err, QStringLiteral("Unknown option: %1").arg(argument));
+        if (arguments.positional.isEmpty())
+            return usageError(err, QStringLiteral("Nothing to send."));
+        for (const QString& argument : arguments.positional) {
             const QFileInfo info(argument);
             if (!info.isFile() || !info.isReadable()) {
                 err << "Not a readable file: " << argument << '\n';
-                return 1;
+                return kExitFailed;
             }
             files.append(info.absoluteFilePath());
         }
@@ -126,12 +199,14 @@ int runSend(const QStringList& arguments) {
     const Result<startup::Started> started = startup::run();
     if (!started) {
         err << started.error() << '\n';
-        return 1;
+        return kExitFailed;
     }
 
     ArgumentPicker picker(files);
     TerminalNavigation navigation(out, err);
-    TerminalApprovalPrompt prompt(out);
+    TerminalApprovalPrompt prompt(out, approveEveryone
+                                           ? TerminalApprovalPrompt::Answering::Everyone
+                                           : TerminalApprovalPrompt::Answering::FromInput);
     ServiceHooks hooks;
     hooks.approvalPrompt = &prompt;
     hooks.navigation = &navigation;
@@ -146,11 +221,23 @@ int runSend(const QStringList& arguments) {
                      [&out, isRawText](const QString&, const ReceiverReport& report) {
                          printReport(out, report, isRawText);
                      });
+    // What the program ends with when sharing stops: a failure once the history could not be
+    // written.
+    int exitStatus = kExitOk;
+    QObject::connect(&sender, &SenderService::historyWriteFailed, &prompt,
+                     [&err, &exitStatus](const QString& reason) {
+                         err << "Could not record the files in the sent history: " << reason << '\n'
+                             << Qt::flush;
+                         exitStatus = kExitFailed;
+                     });
+    std::optional<OnceWatcher> once;
+    if (arguments.isSet("once"))
+        once.emplace(prompt, sender, out, exitStatus);
     StopSignals stop;
-    QObject::connect(&stop, &StopSignals::stopRequested, &stop, [&out, &sender] {
+    QObject::connect(&stop, &StopSignals::stopRequested, &stop, [&out, &sender, &exitStatus] {
         sender.closeServer();
         out << "\nSharing stopped.\n" << Qt::flush;
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(exitStatus);
     });
 
     if (isRawText)
@@ -159,8 +246,30 @@ int runSend(const QStringList& arguments) {
     sender.handleSharing({}, isRawText, [&finished] { finished = true; });
     // The picker answers at once, so the share has started or failed by now.
     if (!finished || navigation.failed())
-        return 1;
+        return kExitFailed;
     return QCoreApplication::exec();
 }
+
+} // namespace
+
+const Command kSendCommand = {
+    "send",
+    "FILE... | --text TEXT",
+    "Share files or a text until stopped.",
+    "Shares the files, or the text, with the receivers on the local networks that ask for it,\n"
+    "until Ctrl-C (or, with --once, until the first approved receiver has finished or left).\n"
+    "Each receiver is approved at the prompt: \"y\" or \"yes\" on standard input approves,\n"
+    "anything else or the end of input denies; --yes approves everyone without asking.",
+    {
+        {"text", "TEXT", "Share this text instead of files; \"-\" reads it from standard input."},
+        {"yes", nullptr, "Approve every receiver without asking, printing who was approved."},
+        {"once", nullptr, "Stop sharing when the first approved receiver has finished or left."},
+    },
+    "0  sharing stopped (Ctrl-C, or --once and the receiver finished or left)\n"
+    "1  could not share (unreadable file, no local network, data store in use, ...), or the\n"
+    "   sent history could not be written\n"
+    "2  wrong arguments",
+    &runSend,
+};
 
 } // namespace dravnel::cli

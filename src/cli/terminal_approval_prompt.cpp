@@ -18,10 +18,12 @@ bool isYes(const QByteArray& line) {
 
 } // namespace
 
-TerminalApprovalPrompt::TerminalApprovalPrompt(QTextStream& out, QObject* parent)
+TerminalApprovalPrompt::TerminalApprovalPrompt(QTextStream& out, Answering answering,
+                                               QObject* parent)
     : QObject(parent)
-    , m_out(out) {
-    if (!m_input.isOpen()) {
+    , m_out(out)
+    , m_answering(answering) {
+    if (m_answering == Answering::Everyone || !m_input.isOpen()) {
         m_endOfInput = true;
         return;
     }
@@ -39,6 +41,12 @@ TerminalApprovalPrompt::~TerminalApprovalPrompt() {
 }
 
 void TerminalApprovalPrompt::ask(const ApprovalRequestPtr& request) {
+    if (m_answering == Answering::Everyone) {
+        m_out << "Approved " << who(*request) << " at " << request->receiverAddress() << '\n'
+              << Qt::flush;
+        answer(request, true);
+        return;
+    }
     connect(request.get(), &ApprovalRequest::abandoned, this,
             [this, raw = request.get()] { dropAbandoned(raw); });
     m_waiting.push_back(request);
@@ -74,9 +82,15 @@ void TerminalApprovalPrompt::answerFromInput() {
         m_out << "(end of input: denied)";
     m_out << '\n' << (accepted ? "Accepted " : "Denied ") << who(*m_current) << '\n' << Qt::flush;
     m_input.setEnabled(false);
-    const ApprovalRequestPtr request = std::exchange(m_current, nullptr);
-    request->answer(accepted);
+    answer(std::exchange(m_current, nullptr), accepted);
     showNext();
+}
+
+void TerminalApprovalPrompt::answer(const ApprovalRequestPtr& request, bool accepted) {
+    const bool reachesReceiver = !request->isAbandoned();
+    request->answer(accepted);
+    if (accepted && reachesReceiver)
+        Q_EMIT approved(request->receiverName(), request->receiverAddress());
 }
 
 void TerminalApprovalPrompt::endOfInput() {

@@ -1,17 +1,22 @@
 #include "transfer_progress_view.h"
 
 #include "controllers/percentage_controller.h"
+#include "platform/native.h"
 #include "receiver_output.h"
 #include "services/receive/receiver_service.h"
 #include "terminal.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 namespace dravnel::cli {
 
 namespace {
 constexpr int kBarWidth = 24;
+constexpr int kMinBarWidth = 5;
+constexpr int kMinNameColumns = 16;
+constexpr int kDefaultColumns = 80;
 constexpr int kRedrawIntervalMs = 100;
 } // namespace
 
@@ -40,7 +45,9 @@ TransferProgressView::TransferProgressView(PercentageController& progress,
 }
 
 QString TransferProgressView::nameOf(int row) const {
-    return terminalSafe(m_names.value(row, QStringLiteral("file %1").arg(row + 1)));
+    if (row >= 0 && row < m_names.size())
+        return terminalSafe(m_names.at(row));
+    return QStringLiteral("file ") + QString::number(row + 1);
 }
 
 void TransferProgressView::onRowChanged(int row) {
@@ -52,10 +59,9 @@ void TransferProgressView::onRowChanged(int row) {
         m_current = row;
         m_fileClock.start();
         if (!m_terminal)
-            printError(QStringLiteral("Receiving %1 (%2 of %3)")
-                           .arg(nameOf(row))
-                           .arg(row + 1)
-                           .arg(files.size()));
+            printError(QStringLiteral("Receiving ") + nameOf(row) + QStringLiteral(" (") +
+                       QString::number(row + 1) + QStringLiteral(" of ") +
+                       QString::number(files.size()) + QLatin1Char(')'));
     }
     if (m_terminal && row == m_current && !m_redrawTimer.isActive())
         m_redrawTimer.start();
@@ -70,39 +76,57 @@ void TransferProgressView::onFileFinished(int index, bool received, const QStrin
     finishLine();
     if (index == m_current)
         m_current = -1;
-    if (received) {
-        const double seconds = m_fileClock.isValid() ? m_fileClock.nsecsElapsed() / 1e9 : 0.0;
-        const double mebibytes = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-        const QString rate = seconds > 0
-                                 ? QStringLiteral(", %1 MiB/s").arg(mebibytes / seconds, 0, 'f', 1)
-                                 : QString();
-        printError(QStringLiteral("Received %1 -> %2 (%3 MiB in %4 s%5)")
-                       .arg(nameOf(index), path)
-                       .arg(mebibytes, 0, 'f', 1)
-                       .arg(seconds, 0, 'f', 2)
-                       .arg(rate));
-    } else
-        printError(QStringLiteral("Not received: %1 (%2)").arg(nameOf(index), reason));
+    if (!received) {
+        printError(QStringLiteral("Not received: ") + nameOf(index) + QStringLiteral(" (") +
+                   terminalSafe(reason) + QLatin1Char(')'));
+        return;
+    }
+    const double seconds = m_fileClock.isValid() ? m_fileClock.nsecsElapsed() / 1e9 : 0.0;
+    const qint64 bytes = QFileInfo(path).size();
+    // Megabits per second, as the desktop program's speed.
+    const QString rate = seconds > 0
+                             ? QStringLiteral(", ") +
+                                   QString::number(8.0 * double(bytes) / 1e6 / seconds, 'f', 2) +
+                                   QStringLiteral(" mbps")
+                             : QString();
+    printError(QStringLiteral("Received ") + nameOf(index) + QStringLiteral(" -> ") +
+               terminalSafe(path) + QStringLiteral(" (") +
+               QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) +
+               QStringLiteral(" MiB in ") + QString::number(seconds, 'f', 2) +
+               QStringLiteral(" s") + rate + QLatin1Char(')'));
 }
 
-QString TransferProgressView::barLine(int row) const {
+QString TransferProgressView::barLine(int row, int columns) const {
     const double percentage = m_progress.files()->at(row).percentage;
-    const int filled = int(percentage * kBarWidth / 100.0);
-    const QString bar =
-        QString(filled, QLatin1Char('#')) + QString(kBarWidth - filled, QLatin1Char('-'));
-    QString line = QStringLiteral("[%1] %2%  %3 mbps")
-                       .arg(bar)
-                       .arg(int(percentage), 3)
-                       .arg(m_progress.speed(), 7, 'f', 2);
+    QString figures =
+        QStringLiteral(" %1%  %2 mbps").arg(int(percentage), 3).arg(m_progress.speed(), 7, 'f', 2);
     if (!m_progress.estimatedTime().isEmpty())
-        line += QStringLiteral("  ") + m_progress.estimatedTime();
-    return line + QStringLiteral("  ") + nameOf(row);
+        figures += QStringLiteral("  ") + m_progress.estimatedTime();
+    const QString name = nameOf(row);
+    // The last column stays empty: writing into it makes some terminals wrap.
+    const int room = columns - 1;
+    const int nameRoom = std::min(displayWidth(name), kMinNameColumns);
+    int barWidth = kBarWidth;
+    const int fixed = displayWidth(figures) + 2 + nameRoom;
+    if (fixed + barWidth + 2 > room)
+        barWidth = room - fixed - 2;
+    QString line;
+    if (barWidth >= kMinBarWidth) {
+        const int filled = int(percentage * barWidth / 100.0);
+        line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) +
+               QString(barWidth - filled, QLatin1Char('-')) + QLatin1Char(']');
+    }
+    line += figures + QStringLiteral("  ");
+    line += shortenMiddle(name, room - displayWidth(line));
+    return shortenMiddle(line, room);
 }
 
 void TransferProgressView::redraw() {
     if (!m_terminal || m_current < 0 || !m_progress.files()->isValidRow(m_current))
         return;
-    std::fprintf(stderr, "\r\033[K%s", qUtf8Printable(barLine(m_current)));
+    const int columns =
+        native::terminalColumns(native::StandardStream::Error).value_or(kDefaultColumns);
+    std::fprintf(stderr, "\r\033[K%s", qUtf8Printable(barLine(m_current, columns)));
     std::fflush(stderr);
     m_lineOpen = true;
 }

@@ -12,8 +12,9 @@ class ReceiverService;
 
 namespace dravnel::cli {
 
-// Shows the files of a transfer on the terminal: one progress bar per file (percentage, speed,
-// time left), redrawn in place on a terminal and as plain lines otherwise.
+// Shows the files of a transfer on the terminal: one progress line per file (percentage, speed,
+// time left, name), redrawn in place on a terminal and always narrower than it, and as plain
+// lines otherwise.
 class TransferProgressView : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +30,8 @@ private:
     void onFileFinished(int index, bool received, const QString& path, const QString& reason);
     void redraw();
     QString nameOf(int row) const;
-    QString barLine(int row) const;
+    // The progress line of `row`, at most `columns` - 1 columns wide.
+    QString barLine(int row, int columns) const;
 
     PercentageController& m_progress;
     QStringList m_names;

@@ -71,15 +71,17 @@ Result<> removeKey(const QString& key) {
 } // namespace
 
 void storeHistory(store::Box& box, const QString& path) {
+    if (Result<> stored = storeReceivedHistory(box, path); !stored)
+        qWarning().noquote() << stored.error();
+}
+
+Result<> storeReceivedHistory(store::Box& box, const QString& path) {
     Result<store::SharedList> list = historyList(box, kReceivedKey);
-    if (!list) {
-        qWarning().noquote() << list.error();
-        return;
-    }
+    if (!list)
+        return Error{list.error()};
     const store::SharedList& entries = *list;
     entries->insert(entries->begin(), makeEntry(path));
-    if (Result<> stored = box.put(kReceivedKey, store::Value(entries)); !stored)
-        qWarning().noquote() << stored.error();
+    return box.put(kReceivedKey, store::Value(entries));
 }
 
 Result<> storeSentFileHistory(const QStringList& paths) {

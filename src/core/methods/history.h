@@ -16,6 +16,8 @@ namespace dravnel::methods {
 // Records a completely received and saved file at the front of the received history. Returns
 // at once; a failed write is written to the debug console.
 void storeHistory(store::Box& box, const QString& path);
+// The same, answering whether it was recorded, for callers that tell the user.
+Result<> storeReceivedHistory(store::Box& box, const QString& path);
 
 // Records the files of a share that starts, as one block at the front of the sent history
 // (the first path ends up newest).

@@ -37,4 +37,8 @@ enum class StandardStream { Input, Output, Error };
 // Whether the stream is a terminal (a console on Windows) rather than a file or a pipe.
 bool isTerminal(StandardStream stream);
 
+// The width in columns of the terminal the stream writes to; nullopt when it is not a terminal
+// or the system cannot tell.
+std::optional<int> terminalColumns(StandardStream stream);
+
 } // namespace dravnel::native

@@ -19,12 +19,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace dravnel;
 using namespace dravnel::test;
@@ -85,6 +92,12 @@ public:
     }
     const QByteArray& output() const { return m_output; }
     qint64 pid() const { return m_process.processId(); }
+    // The exit status once the program has ended by itself; -1 when it did not.
+    int waitForExit() {
+        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, kWaitMs))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
 
 private:
     QProcess m_process;
@@ -98,6 +111,99 @@ struct Finished {
     QByteArray out;
     QByteArray err;
 };
+
+// What a terminal of `columns` columns shows after `bytes`: its rows, and how many times a line
+// was too long and wrapped. Understands what the program writes: text, CR, LF and "ESC [ K".
+struct Screen {
+    QStringList rows{QString()};
+    QList<int> wrapped; // the rows that were too long and went on in the next one
+
+    Screen(const QByteArray& bytes, int columns) {
+        const QString text = QString::fromUtf8(bytes);
+        int column = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('\n')) {
+                rows.append(QString());
+                column = 0;
+            } else if (c == QLatin1Char('\r')) {
+                column = 0;
+            } else if (c == QChar(0x1b) && i + 1 < text.size() && text.at(i + 1) == '[') {
+                qsizetype end = i + 2;
+                while (end < text.size() && !text.at(end).isLetter())
+                    ++end;
+                if (end < text.size() && text.at(end) == QLatin1Char('K'))
+                    rows.last().truncate(column);
+                i = end;
+            } else {
+                if (column == columns) {
+                    wrapped.append(int(rows.size() - 1));
+                    rows.append(QString());
+                    column = 0;
+                }
+                QString& row = rows.last();
+                if (row.size() <= column)
+                    row = row.leftJustified(column) + c;
+                else
+                    row[column] = c;
+                ++column;
+            }
+        }
+    }
+
+    int rowsContaining(const QString& part) const {
+        int count = 0;
+        for (const QString& row : rows)
+            count += row.contains(part) ? 1 : 0;
+        return count;
+    }
+};
+
+// Runs `arguments` with a pseudo-terminal of `columns` columns as standard input, output and
+// error, and gives back all it wrote there.
+Finished runOnTerminal(const QProcessEnvironment& environment, const QStringList& arguments,
+                       int columns) {
+    int master = -1;
+    int slave = -1;
+    winsize size = {};
+    size.ws_row = 24;
+    size.ws_col = ushort(columns);
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0)
+        return {};
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QByteArray written;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(master, buffer, sizeof buffer);
+            if (got <= 0)
+                return;
+            written.append(buffer, got);
+        }
+    };
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([slave] {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, STDIN_FILENO);
+        ::dup2(slave, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+    });
+    process.start(QStringLiteral(DRAVNEL_CLI), arguments);
+    ::close(slave);
+    QSocketNotifier readable(master, QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, &readable, drain);
+    const bool ended =
+        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kWaitMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    drain();
+    ::close(master);
+    return {ended ? process.exitCode() : -1, written, {}};
+}
 
 } // namespace
 
@@ -136,8 +242,7 @@ private:
 
     QProcess* startCli(QProcess& process, const QStringList& arguments,
                        const QString& wrapper = {}) {
-        process.setProcessEnvironment(
-            environmentFor(home("receiver"), m_prefix + QStringLiteral(".1"), m_port));
+        process.setProcessEnvironment(receiverEnvironment());
         if (wrapper.isEmpty()) {
             process.start(QStringLiteral(DRAVNEL_CLI), arguments);
         } else {
@@ -145,7 +250,37 @@ private:
                                                QStringLiteral(DRAVNEL_CLI)} +
                                        arguments);
         }
+        process.closeWriteChannel(); // no input: nothing may wait for it
         return &process;
+    }
+
+    QProcessEnvironment receiverEnvironment() const {
+        return environmentFor(home("receiver"), m_prefix + QStringLiteral(".1"), m_port);
+    }
+
+    // Sets the user name the sender at `address` will show, through its own "profile".
+    void nameSender(const QString& address, const QString& name) {
+        QProcess profile;
+        profile.setProcessEnvironment(
+            environmentFor(home("sender") + QLatin1Char('-') + address, address, m_port));
+        profile.start(QStringLiteral(DRAVNEL_CLI),
+                      {QStringLiteral("profile"), QStringLiteral("--name"), name});
+        QVERIFY(profile.waitForFinished(kWaitMs));
+        QCOMPARE(profile.exitCode(), 0);
+    }
+
+    static QList<QJsonObject> jsonLines(const QByteArray& out) {
+        QList<QJsonObject> objects;
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                qWarning("not a JSON object: %s", line.constData());
+            objects.append(document.object());
+        }
+        return objects;
     }
 
     Finished runCli(const QStringList& arguments, const QString& wrapper = {}) {
@@ -280,6 +415,155 @@ private Q_SLOTS:
         const Finished scan = runCli({QStringLiteral("scan")}, QStringLiteral("prlimit"));
         QCOMPARE(scan.exitCode, 0);
         QVERIFY2(scan.out.contains("\t" + m_prefix.toUtf8() + ".254\t"), scan.err.constData());
+    }
+
+    // The whole exchange as scripts run it: no input on either side, both end by themselves.
+    void aScriptedTransferIntoAFolderAsJson() {
+        const QByteArray body = pattern(2 * 1024 * 1024 + 5, 'j');
+        const auto sender = share({QStringLiteral("--yes"), QStringLiteral("--once"),
+                                   offered("data.bin", body), offered("notes.txt", "notes")},
+                                  "");
+        QTemporaryDir output;
+        QVERIFY(writeFile(output.filePath(QStringLiteral("notes.txt")), "already here"));
+        const Finished receive =
+            runCli({QStringLiteral("receive"), QStringLiteral("--from"), senderAddress(),
+                    QStringLiteral("--output"), output.path(), QStringLiteral("--json")});
+        QVERIFY2(receive.exitCode == 0, receive.err.constData());
+        QCOMPARE(sender->waitForExit(), 0);
+        QVERIFY2(sender->output().contains("Approved "), sender->output().constData());
+
+        // Saved into the folder, never over what was there; nothing in the save folder.
+        QCOMPARE(contentOf(output.filePath(QStringLiteral("data.bin"))), body);
+        QCOMPARE(contentOf(output.filePath(QStringLiteral("notes (1).txt"))), QByteArray("notes"));
+        QCOMPARE(contentOf(output.filePath(QStringLiteral("notes.txt"))),
+                 QByteArray("already here"));
+        QCOMPARE(received(), QStringList{});
+
+        const QList<QJsonObject> lines = jsonLines(receive.out);
+        QStringList events;
+        for (const QJsonObject& line : lines) {
+            if (line[QStringLiteral("event")].toString() != QStringLiteral("progress"))
+                events.append(line[QStringLiteral("event")].toString() + QLatin1Char(' ') +
+                              line[QStringLiteral("name")].toString());
+        }
+        QCOMPARE(events, (QStringList{"start data.bin", "end data.bin", "start notes.txt",
+                                      "end notes.txt", "done "}));
+        const QJsonObject second = lines.at(lines.size() - 2);
+        QCOMPARE(second[QStringLiteral("status")].toString(), QStringLiteral("received"));
+        QCOMPARE(second[QStringLiteral("path")].toString(),
+                 output.filePath(QStringLiteral("notes (1).txt")));
+        QCOMPARE(lines.last()[QStringLiteral("exit")].toInt(-1), 0);
+        // Not a terminal: plain lines, no progress line drawn.
+        QVERIFY(!receive.err.contains('\r'));
+        QVERIFY(!receive.err.contains("mbps  "));
+    }
+
+    void anUnusableOutputFolderIsRefused_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("missing") << QStringLiteral("missing") << QByteArray("No such folder: ");
+        QTest::newRow("a file") << QStringLiteral("file.txt") << QByteArray("Not a folder: ");
+        QTest::newRow("read-only")
+            << QStringLiteral("locked") << QByteArray("Cannot write into the folder: ");
+    }
+
+    void anUnusableOutputFolderIsRefused() {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, message);
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("file.txt")), "x"));
+        const QString locked = m_dir->filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        if (folder == QStringLiteral("locked") && QFileInfo(locked).isWritable())
+            QSKIP("the tests run with rights that write anywhere");
+        const auto sender = share({offered("a.txt", "a")});
+        const Finished receive = runCli(
+            {QStringLiteral("receive"), QStringLiteral("--output"), m_dir->filePath(folder)});
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(receive.exitCode, 1);
+        QVERIFY2(receive.err.contains(message), receive.err.constData());
+        QCOMPARE(received(), QStringList{});
+        QCOMPARE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+        QVERIFY(!sender->output().contains("requesting for files"));
+    }
+
+    void scanAsJsonEscapesWhatThePeerSent() {
+        const QString name = QStringLiteral("Ann \"the\" \u00e9 \\ name");
+        nameSender(senderAddress(), name);
+        const auto sender = share({offered("a.txt", "a"), offered("b.txt", "b")});
+        const Finished scan = runCli({QStringLiteral("scan"), QStringLiteral("--json")});
+        QCOMPARE(scan.exitCode, 0);
+        // Only ASCII leaves: everything else, and the quotes, are escaped.
+        for (const char byte : scan.out)
+            QVERIFY2(uchar(byte) < 0x80 && (byte >= 0x20 || byte == '\n'), scan.out.constData());
+        const QList<QJsonObject> lines = jsonLines(scan.out);
+        QCOMPARE(lines.size(), 1);
+        const QJsonObject found = lines.first();
+        QCOMPARE(found[QStringLiteral("event")].toString(), QStringLiteral("sender"));
+        QCOMPARE(found[QStringLiteral("name")].toString(), name);
+        QCOMPARE(found[QStringLiteral("address")].toString(), senderAddress());
+        QCOMPARE(found[QStringLiteral("port")].toInt(), int(m_port));
+        QCOMPARE(found[QStringLiteral("os")].toString(), QStringLiteral("linux"));
+        QCOMPARE(found[QStringLiteral("type")].toString(), QStringLiteral("files"));
+        QCOMPARE(found[QStringLiteral("files")].toInt(), 2);
+    }
+
+    void aSendersFileNameIsPrintedAsItIs() {
+        const QString name = QStringLiteral("%1%2 %2e%2e%2f %L1.txt");
+        const auto sender = share({offered(name, "percent")});
+        const Finished receive = runCli({QStringLiteral("receive")});
+        QVERIFY2(receive.exitCode == 0, receive.err.constData());
+        QVERIFY2(receive.err.contains("Receiving " + name.toUtf8() + " (1 of 1)"),
+                 receive.err.constData());
+        QVERIFY(receive.err.contains("Received " + name.toUtf8() + " -> " +
+                                     receivedFolder().toUtf8() + '/' + name.toUtf8() + " ("));
+        QVERIFY(receive.err.contains(" mbps)"));
+    }
+
+    void progressOnAnEightyColumnTerminalKeepsToOneLinePerFile() {
+        const QString first = QStringLiteral("a-very-long-name-") + QString(150, QLatin1Char('x')) +
+                              QStringLiteral("-that-ends-here.bin");
+        const QString second =
+            QStringLiteral("second-") + QString(100, QLatin1Char('y')) + QStringLiteral(".iso");
+        const auto sender = share({offered(first, pattern(48 * 1024 * 1024, '1')),
+                                   offered(second, pattern(16 * 1024 * 1024, '2'))});
+        const Finished receive = runOnTerminal(
+            receiverEnvironment(),
+            {QStringLiteral("receive"), QStringLiteral("--from"), senderAddress()}, 80);
+        QVERIFY2(receive.exitCode == 0, receive.out.constData());
+        const Screen screen(receive.out, 80);
+        const QString shown = screen.rows.join(QLatin1Char('\n'));
+        // One progress line per file, redrawn in place, never wrapped (the summaries after them
+        // may be), shortened in the middle: its beginning and its end show.
+        const QString progress = QStringLiteral(" mbps  ");
+        QVERIFY2(screen.rowsContaining(progress) == 2, qPrintable(shown));
+        for (int row : screen.wrapped)
+            QVERIFY2(!screen.rows.at(row).contains(progress), qPrintable(shown));
+        QCOMPARE(screen.rowsContaining(QStringLiteral("] 100% ")), 2);
+        QCOMPARE(screen.rowsContaining(QStringLiteral("a-very-long-\u2026xxxx-that-ends-here.bin")),
+                 1);
+        QCOMPARE(screen.rowsContaining(QStringLiteral("second-yy")), 2); // and its summary
+        QCOMPARE(screen.rowsContaining(QStringLiteral("\u2026yyyy.iso")), 1);
+        QCOMPARE(contentOf(receivedFolder() + QLatin1Char('/') + second),
+                 pattern(16 * 1024 * 1024, '2'));
+    }
+
+    void aTextIsEscapedOnATerminalOnly() {
+        const QString text = QStringLiteral("title\x1b]0;owned\x07 clip\x1b]52;c;aGk=\x07 "
+                                            "\x1b[2J\u202eevil\ttab\nline two");
+        const auto sender = share({QStringLiteral("--text"), text});
+        const Finished piped = runCli({QStringLiteral("receive")});
+        QCOMPARE(piped.exitCode, 0);
+        QCOMPARE(piped.out, text.toUtf8() + '\n');
+        const Finished shown =
+            runOnTerminal(receiverEnvironment(), {QStringLiteral("receive")}, 80);
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY(!shown.out.contains('\x1b'));
+        QVERIFY(!shown.out.contains('\x07'));
+        QVERIFY(!shown.out.contains("\xe2\x80\xae"));
+        QVERIFY2(shown.out.contains("title\\x1b]0;owned\\x07 clip\\x1b]52;c;aGk=\\x07 "
+                                    "\\x1b[2J\\u{202e}evil\ttab\r\nline two"),
+                 shown.out.constData());
     }
 
     // The receiver service in this process against the real sender: the test does what the

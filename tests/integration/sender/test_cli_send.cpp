@@ -87,6 +87,40 @@ class TestCliSend : public QObject {
         return answer ? answer->body : "(no answer)";
     }
 
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    // Runs the program to its end with its own home, standard output and error apart.
+    Run runApart(const QStringList& arguments, const QString& homePath = {}) {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString where = homePath.isEmpty() ? home.path() : homePath;
+        QDir(where).mkpath(QStringLiteral("Documents"));
+        env.insert("HOME", where);
+        env.insert("XDG_CONFIG_HOME", where + "/.config");
+        env.insert("XDG_DATA_HOME", where + "/.local/share");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(DRAVNEL_CLI_PATH), arguments);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(20000))
+            return {};
+        return {process.exitCode(), process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+    // The access code of an accepted answer.
+    static QByteArray codeOf(const QByteArray& body) { return body.mid(8, 7); }
+
+    QByteArray report(const QByteArray& name, bool completed) {
+        return get("/receiver-data", {"receiverID: 12", "os: windows", "hostName: " + name,
+                                      "currentFile: " + QByteArray(completed ? "0" : "1"),
+                                      "isCompleted: " + QByteArray(completed ? "true" : "false")});
+    }
+
 private Q_SLOTS:
     void cleanup() {
         if (m_cli && m_cli->state() != QProcess::NotRunning) {
@@ -186,6 +220,130 @@ private Q_SLOTS:
                  m_output.constData());
     }
 
+    void helpAndVersionGoToStandardOutput_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("--help") << QStringList{"--help"}
+                                << QByteArray("Usage: dravnel-cli COMMAND [OPTIONS] [ARGUMENTS]");
+        QTest::newRow("help") << QStringList{"help"} << QByteArray("  profile ");
+        QTest::newRow("-h") << QStringList{"-h"} << QByteArray("  receive ");
+        QTest::newRow("help send")
+            << QStringList{"help", "send"} << QByteArray("Usage: dravnel-cli send [OPTIONS] FILE");
+        QTest::newRow("send --help") << QStringList{"send", "--help"} << QByteArray("  --once ");
+        QTest::newRow("send -h after a file")
+            << QStringList{"send", "/no/such/file", "-h"} << QByteArray("  --yes ");
+        QTest::newRow("scan --help")
+            << QStringList{"scan", "--help"} << QByteArray("Usage: dravnel-cli scan [OPTIONS]\n");
+        QTest::newRow("receive --help")
+            << QStringList{"receive", "--help"} << QByteArray("  3  access denied by the sender");
+        QTest::newRow("profile --help")
+            << QStringList{"profile", "--help"} << QByteArray("  --avatar 1-4 ");
+        QTest::newRow("exit statuses") << QStringList{"help", "receive"}
+                                       << QByteArray("Exit status:\n  0  everything arrived");
+        QTest::newRow("--version") << QStringList{"--version"} << QByteArray("dravnel-cli 1.");
+    }
+
+    void helpAndVersionGoToStandardOutput() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, expected);
+        const Run result = runApart(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.contains(expected), result.out.constData());
+        QVERIFY2(result.err.isEmpty(), result.err.constData());
+        // The command's name, never the path of the program.
+        QVERIFY(!result.out.contains(QByteArray(DRAVNEL_CLI_PATH)));
+    }
+
+    void approvesEveryoneWithYes() {
+        start({"send", "--yes", "--text", "for everyone"});
+        m_cli->closeWriteChannel(); // nothing to read: approvals must not need input
+        QVERIFY2(waitForOutput("Waiting for receivers"), m_output.constData());
+        for (const char* from : {"127.0.0.4", "127.0.0.5"}) {
+            auto receiver =
+                askForAccess("Bob\xe2\x80\xaeX", QHostAddress(QString::fromLatin1(from)));
+            QVERIFY(receiver);
+            const auto answer = receiver->readResponse();
+            QVERIFY(answer);
+            QVERIFY2(answer->body.contains("\"accepted\":true"), answer->body.constData());
+            QVERIFY2(waitForOutput("Approved Bob?X (windows) at " + QByteArray(from)),
+                     m_output.constData());
+        }
+        QVERIFY(!m_output.contains("[y/N]"));
+        QVERIFY(!m_output.contains("\xe2\x80\xae"));
+        QCOMPARE(stop(), 0);
+    }
+
+    void onceStopsWhenTheApprovedReceiverHasFinished() {
+        start({"send", "--yes", "--once", "--text", "just once"});
+        QVERIFY2(waitForOutput("Waiting for receivers"), m_output.constData());
+        auto receiver = askForAccess("Bob");
+        const QByteArray body = receiver->readResponse()->body;
+        QCOMPARE(get("/" + codeOf(body) + "/text"), QByteArray("{\"raw_text\":\"just once\"}"));
+        // Another receiver's completion does not end the share.
+        report("Eve", true);
+        QVERIFY(waitForOutput("Eve (windows): Text is received"));
+        QCOMPARE(m_cli->state(), QProcess::Running);
+        QVERIFY(get("/dravnel-server").contains("\"host\""));
+        report("Bob", true);
+        QVERIFY(m_cli->waitForFinished(20000));
+        QCOMPARE(m_cli->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_cli->exitCode(), 0);
+        QVERIFY2(m_output.contains("Bob (windows): Text is received"), m_output.constData());
+        QVERIFY(m_output.contains("sharing stopped"));
+    }
+
+    void onceStopsWhenTheApprovedReceiverHasLeft() {
+        start({"send", "--yes", "--once", "--text", "left behind"});
+        QVERIFY2(waitForOutput("Waiting for receivers"), m_output.constData());
+        {
+            auto receiver = askForAccess("Bob", QHostAddress(QStringLiteral("127.0.0.6")));
+            QVERIFY(receiver->readResponse());
+        } // its connection closes and it never comes back
+        // Other addresses' connections do not keep the share alive for it.
+        RawHttpClient other;
+        QVERIFY(other.connectTo(kAddress, m_port));
+        QVERIFY(m_cli->waitForFinished(30000));
+        QCOMPARE(m_cli->exitCode(), 0);
+        QVERIFY2(m_output.contains("The receiver has left; sharing stopped."),
+                 m_output.constData());
+    }
+
+    void readsTheTextFromStandardInput() {
+        const QByteArray text = "two lines, \xc3\xa9 and \"quotes\"\nsecond line\n";
+        start({"send", "--yes", "--text", "-"});
+        m_cli->write(text);
+        m_cli->closeWriteChannel();
+        QVERIFY2(waitForOutput("Your text is ready to be shared"), m_output.constData());
+        auto receiver = askForAccess("Bob");
+        const QByteArray code = codeOf(receiver->readResponse()->body);
+        QCOMPARE(get("/" + code + "/text"),
+                 QByteArray("{\"raw_text\":\"two lines, \xc3\xa9 and \\\"quotes\\\"\\nsecond "
+                            "line\\n\"}"));
+        QCOMPARE(stop(), 0);
+    }
+
+    void profileShowsAndChangesTheStoredValues() {
+        QTemporaryDir home;
+        Run shown = runApart({"profile"}, home.path());
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY2(shown.out.contains("Name:   ") && shown.out.contains(" user\n"),
+                 shown.out.constData());
+        QVERIFY(shown.out.contains("Avatar: 1 (assets/avatars/1.png)"));
+
+        const Run changed =
+            runApart({"profile", "--name", "  Ann Example \t", "--avatar", "3"}, home.path());
+        QCOMPARE(changed.exitCode, 0);
+        QCOMPARE(changed.out,
+                 QByteArray("Name:   Ann Example\nAvatar: 3 (assets/avatars/3.png)\n"));
+        // Kept in the store: a later run shows it, and a refused name changes nothing.
+        QCOMPARE(runApart({"profile", "--name", " "}, home.path()).exitCode, 2);
+        shown = runApart({"profile"}, home.path());
+        QCOMPARE(shown.out, changed.out);
+        const Run avatarOnly = runApart({"profile", "--avatar=2"}, home.path());
+        QCOMPARE(avatarOnly.out,
+                 QByteArray("Name:   Ann Example\nAvatar: 2 (assets/avatars/2.png)\n"));
+    }
+
     void badArguments_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
@@ -196,9 +354,31 @@ private Q_SLOTS:
         QTest::newRow("folder") << QStringList{"send", "/"} << 1
                                 << QByteArray("Not a readable file: /");
         QTest::newRow("text without text")
-            << QStringList{"send", "--text"} << 2 << QByteArray("--text takes exactly one text.");
+            << QStringList{"send", "--text"} << 2 << QByteArray("--text needs a value: TEXT");
+        QTest::newRow("text and files") << QStringList{"send", "--text", "a", "b"} << 2
+                                        << QByteArray("--text takes exactly one text.");
+        QTest::newRow("text from input without --yes")
+            << QStringList{"send", "--text", "-"} << 2 << QByteArray("add --yes");
+        QTest::newRow("switch with a value")
+            << QStringList{"send", "--yes=no", "x"} << 2 << QByteArray("--yes takes no value.");
+        QTest::newRow("unknown help topic")
+            << QStringList{"help", "shout"} << 2 << QByteArray("Unknown command: shout");
+        QTest::newRow("profile avatar out of range")
+            << QStringList{"profile", "--avatar", "5"} << 2
+            << QByteArray("--avatar takes a number from 1 to 4.");
+        QTest::newRow("profile blank name")
+            << QStringList{"profile", "--name", "   "} << 2 << QByteArray("The name is empty.");
+        QTest::newRow("profile name with a direction override")
+            << QStringList{"profile", "--name", QStringLiteral("a\u202eb")} << 2
+            << QByteArray("The name holds control characters.");
+        QTest::newRow("profile long name")
+            << QStringList{"profile", "--name", QString(65, QLatin1Char('n'))} << 2
+            << QByteArray("longer than 64 characters");
         QTest::newRow("unknown option")
             << QStringList{"send", "--fast", "x"} << 2 << QByteArray("Unknown option: --fast");
+        QTest::newRow("unknown option, usage by name")
+            << QStringList{"scan", "--fast"} << 2
+            << QByteArray("Usage: dravnel-cli scan [OPTIONS]");
         QTest::newRow("unknown command")
             << QStringList{"shout"} << 2 << QByteArray("Unknown command: shout");
     }

@@ -28,4 +28,8 @@ bool isTerminal(StandardStream) {
     return false;
 }
 
+std::optional<int> terminalColumns(StandardStream) {
+    return std::nullopt;
+}
+
 } // namespace dravnel::native

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -64,6 +65,18 @@ bool isTerminal(StandardStream stream) {
         return isatty(fileno(stderr)) != 0;
     }
     return false;
+}
+
+std::optional<int> terminalColumns(StandardStream stream) {
+    int descriptor = STDERR_FILENO;
+    if (stream == StandardStream::Input)
+        descriptor = STDIN_FILENO;
+    else if (stream == StandardStream::Output)
+        descriptor = STDOUT_FILENO;
+    winsize size = {};
+    if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+        return std::nullopt;
+    return int(size.ws_col);
 }
 
 } // namespace dravnel::native

@@ -47,4 +47,16 @@ bool isTerminal(StandardStream stream) {
     return false;
 }
 
+std::optional<int> terminalColumns(StandardStream stream) {
+    DWORD which = STD_ERROR_HANDLE;
+    if (stream == StandardStream::Input)
+        which = STD_INPUT_HANDLE;
+    else if (stream == StandardStream::Output)
+        which = STD_OUTPUT_HANDLE;
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(which), &info))
+        return std::nullopt;
+    return int(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 } // namespace dravnel::native

@@ -48,6 +48,12 @@ void FileMethods::clearCache() {}
 namespace {
 
 const QString kSaveFolderName = QStringLiteral("Dravnel");
+
+// Set by a front door for the whole process; empty when the stored folder applies.
+QString& saveDirectoryOverride() {
+    static QString folder;
+    return folder;
+}
 // How many "name (n).ext" alternatives are tried before giving up on a taken name.
 constexpr int kMaxAlternatives = 10000;
 constexpr int kPathsIdleTimeoutMs = 30000;
@@ -87,7 +93,13 @@ QString textFileName(const QString& typedName) {
 
 } // namespace
 
+void FileMethods::setSaveDirectoryOverride(const QString& folder) {
+    saveDirectoryOverride() = folder;
+}
+
 std::optional<QString> FileMethods::getSaveDirectory() {
+    if (!saveDirectoryOverride().isEmpty())
+        return saveDirectoryOverride();
     std::optional<QString> base = app_data::saveFolder();
     const bool chosen = base.has_value();
     if (!base)

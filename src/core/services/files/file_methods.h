@@ -30,6 +30,9 @@ public:
     // base folder itself when that fails; nullopt when there is neither a stored folder nor a
     // Downloads folder.
     static std::optional<QString> getSaveDirectory();
+    // Makes `folder` the save folder of this process instead of the stored one (the CLI's
+    // "--output"); an empty folder goes back to the stored one.
+    static void setSaveDirectoryOverride(const QString& folder);
     // The local path a file of the sender's `pathOrName` is saved under; never an existing file's.
     static std::optional<QString> getSavePath(const QString& pathOrName, const SenderModel& sender);
     // Display names of the sender's files, in order; asks the sender for its paths.

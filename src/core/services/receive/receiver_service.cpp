@@ -103,8 +103,10 @@ void ReceiverService::Attempt::succeed(const QString& path) {
     service.progress().setSpeed(0.0);
     if (rows)
         rows->setReceived(index, true);
-    if (store::Box* box = app_data::box())
-        methods::storeHistory(*box, path);
+    if (store::Box* box = app_data::box()) {
+        if (Result<> recorded = methods::storeReceivedHistory(*box, path); !recorded)
+            Q_EMIT service.historyWriteFailed(recorded.error());
+    }
     if (rows)
         rows->setFileStatus(index, FileStatus::Downloaded);
     Q_EMIT service.fileFinished(index, true, path, QString());
@@ -165,10 +167,8 @@ public:
         finish(true, QString());
     }
 
-    void stop(const QString& reason) {
-        qDebug().noquote() << QStringLiteral("The transfer stopped: ") + reason;
-        finish(false, reason);
-    }
+    // The reason goes to the caller, which tells the user; it is not logged here as well.
+    void stop(const QString& reason) { finish(false, reason); }
 
 private:
     void finish(bool ok, const QString& reason) {

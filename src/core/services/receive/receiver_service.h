@@ -91,6 +91,8 @@ Q_SIGNALS:
     void transferFinished(bool ok, const QString& reason);
     // Every progress report sent so far has been answered or has failed.
     void reportsSettled();
+    // A received file could not be recorded in the history.
+    void historyWriteFailed(const QString& reason);
 
 private:
     struct Attempt;

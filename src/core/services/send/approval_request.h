@@ -23,6 +23,9 @@ public:
 
     QString receiverName() const { return m_name; }
     QString receiverOs() const { return m_os; }
+    // The address the request came from, as the sender saw it.
+    QString receiverAddress() const { return m_address; }
+    void setReceiverAddress(const QString& address) { m_address = address; }
     bool isAnswered() const { return m_answered; }
     bool isAbandoned() const { return m_abandoned; }
 
@@ -37,6 +40,7 @@ Q_SIGNALS:
 private:
     QString m_name;
     QString m_os;
+    QString m_address;
     std::function<void(bool)> m_onAnswer;
     bool m_answered = false;
     bool m_abandoned = false;

@@ -90,6 +90,7 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
                 guesses->forgive(peer);
             answer(response, accessAnswer(*session, accepted));
         });
+    approval->setReceiverAddress(peer.toString());
     QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
     QObject::connect(response.get(), &http::HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);

@@ -115,8 +115,10 @@ void SenderService::share(const QStringList& appList, bool isRawText,
         assignIP();
         // Recorded before the server starts, so the files are in the history even when the
         // start then fails.
-        if (const Result<> recorded = methods::storeSentFileHistory(m_fileList); !recorded)
+        if (const Result<> recorded = methods::storeSentFileHistory(m_fileList); !recorded) {
             qWarning().noquote() << "Could not record the sent files:" << recorded.error();
+            Q_EMIT historyWriteFailed(recorded.error());
+        }
         done(startServer(m_fileList, !appList.isEmpty(), false));
     });
 }
@@ -235,6 +237,10 @@ SenderModel SenderService::getServerInfo() const {
 
 bool SenderService::isServing() const {
     return m_server && m_server->isListening();
+}
+
+int SenderService::connectionCount(const QString& address) const {
+    return m_server ? m_server->connectionCount(QHostAddress(address)) : 0;
 }
 
 } // namespace dravnel

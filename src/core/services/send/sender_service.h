@@ -66,6 +66,8 @@ public:
     // The home screen sets the text before it starts a text share.
     void setSharedText(const QString& text) { m_sharedText = text; }
     bool isServing() const;
+    // The connections `address` holds open to the current server; 0 when none runs.
+    int connectionCount(const QString& address) const;
     // The port actually bound (4040 in the program).
     quint16 serverPort() const { return m_boundPort; }
 
@@ -75,6 +77,8 @@ Q_SIGNALS:
     void shareStopped();
     // A receiver's progress report, as stored in ReceiverDataController.
     void reportReceived(const QString& receiverId, const dravnel::ReceiverReport& report);
+    // The files of a share that starts could not be recorded in the sent history.
+    void historyWriteFailed(const QString& reason);
 
 private:
     // Binds the server and fixes what it answers with.
