@@ -15,7 +15,7 @@ namespace dravnel::cli {
 namespace {
 constexpr int kBarWidth = 24;
 constexpr int kMinBarWidth = 5;
-constexpr int kMinNameColumns = 16;
+constexpr int kMinNameColumns = 24;
 constexpr int kDefaultColumns = 80;
 constexpr int kRedrawIntervalMs = 100;
 } // namespace
@@ -98,25 +98,29 @@ void TransferProgressView::onFileFinished(int index, bool received, const QStrin
 
 QString TransferProgressView::barLine(int row, int columns) const {
     const double percentage = m_progress.files()->at(row).percentage;
-    QString figures =
+    const QString figures =
         QStringLiteral(" %1%  %2 mbps").arg(int(percentage), 3).arg(m_progress.speed(), 7, 'f', 2);
-    if (!m_progress.estimatedTime().isEmpty())
-        figures += QStringLiteral("  ") + m_progress.estimatedTime();
+    const QString timeLeft = m_progress.estimatedTime().isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("  ") + m_progress.estimatedTime();
     const QString name = nameOf(row);
-    // The last column stays empty: writing into it makes some terminals wrap.
+    // The last column stays empty: writing into it makes some terminals wrap. The percentage,
+    // the speed and some of the name always show; the time left and the bar only if there is
+    // room for them beside that much of the name.
     const int room = columns - 1;
-    const int nameRoom = std::min(displayWidth(name), kMinNameColumns);
-    int barWidth = kBarWidth;
-    const int fixed = displayWidth(figures) + 2 + nameRoom;
-    if (fixed + barWidth + 2 > room)
-        barWidth = room - fixed - 2;
+    const int nameWanted = std::min(displayWidth(name), kMinNameColumns) + 2;
+    int used = displayWidth(figures) + nameWanted;
+    const bool withTimeLeft = used + displayWidth(timeLeft) <= room;
+    if (withTimeLeft)
+        used += displayWidth(timeLeft);
+    const int barWidth = std::min(kBarWidth, room - used - 2);
     QString line;
     if (barWidth >= kMinBarWidth) {
         const int filled = int(percentage * barWidth / 100.0);
         line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) +
                QString(barWidth - filled, QLatin1Char('-')) + QLatin1Char(']');
     }
-    line += figures + QStringLiteral("  ");
+    line += figures + (withTimeLeft ? timeLeft : QString()) + QStringLiteral("  ");
     line += shortenMiddle(name, room - displayWidth(line));
     return shortenMiddle(line, room);
 }

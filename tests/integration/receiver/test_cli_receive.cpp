@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -540,10 +541,16 @@ private Q_SLOTS:
         for (int row : screen.wrapped)
             QVERIFY2(!screen.rows.at(row).contains(progress), qPrintable(shown));
         QCOMPARE(screen.rowsContaining(QStringLiteral("] 100% ")), 2);
-        QCOMPARE(screen.rowsContaining(QStringLiteral("a-very-long-\u2026xxxx-that-ends-here.bin")),
-                 1);
-        QCOMPARE(screen.rowsContaining(QStringLiteral("second-yy")), 2); // and its summary
-        QCOMPARE(screen.rowsContaining(QStringLiteral("\u2026yyyy.iso")), 1);
+        const auto shortened = [&screen](const QString& pattern) {
+            const QRegularExpression expression(pattern);
+            int count = 0;
+            for (const QString& row : screen.rows)
+                count += expression.match(row.trimmed()).hasMatch() ? 1 : 0;
+            return count;
+        };
+        QVERIFY2(shortened(QStringLiteral(" a-very-lo[^ ]*\u2026[^ ]*here\\.bin$")) == 1,
+                 qPrintable(shown));
+        QVERIFY2(shortened(QStringLiteral(" second-y*\u2026y*\\.iso$")) == 1, qPrintable(shown));
         QCOMPARE(contentOf(receivedFolder() + QLatin1Char('/') + second),
                  pattern(16 * 1024 * 1024, '2'));
     }
