@@ -3,9 +3,11 @@
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/service_locator.h"
+#include "methods/network.h"
 #include "receiver_output.h"
 #include "services/files/file_methods.h"
 #include "services/http/peer_request.h"
+#include "services/receive/typed_address.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "terminal.h"
@@ -48,8 +50,9 @@ bool matches(const SenderModel& sender, const QString& wanted) {
 // One run of "receive", step by step on the event loop.
 class ReceiveSession : public QObject {
 public:
-    ReceiveSession(QString from, QString textName, const ServiceHooks& hooks)
+    ReceiveSession(QString from, QString address, QString textName, const ServiceHooks& hooks)
         : m_from(std::move(from))
+        , m_address(std::move(address))
         , m_textName(std::move(textName))
         , m_services(hooks)
         , m_receiver(m_services.receiver()) {
@@ -57,6 +60,18 @@ public:
     }
 
     int run() {
+        if (!m_address.isEmpty()) {
+            // Straight to the host the user named: no scan, any host number.
+            printError(QStringLiteral("Asking %1 for its server information ...").arg(m_address));
+            m_receiver.connectTo(m_address, [this](const Result<SenderModel>& sender) {
+                if (!sender) {
+                    end(kFailed, sender.error());
+                    return;
+                }
+                askForAccess(*sender);
+            });
+            return QCoreApplication::exec();
+        }
         printError(QStringLiteral("Scanning for senders ..."));
         m_receiver.scan([this](QList<SenderModel> senders) { choose(std::move(senders)); }, this);
         return QCoreApplication::exec();
@@ -94,8 +109,9 @@ private:
             senders = wanted;
         }
         if (senders.isEmpty()) {
-            end(kFailed, QStringLiteral("No senders found. Make sure both computers are on the "
-                                        "same Wi-Fi network or hotspot."));
+            const QStringList why = m_receiver.lastScanDiagnostics();
+            end(kFailed,
+                (QStringList{QStringLiteral("No senders found.")} + why).join(QLatin1Char('\n')));
             return;
         }
         if (senders.size() == 1) {
@@ -222,6 +238,7 @@ private:
     }
 
     QString m_from;
+    QString m_address;
     QString m_textName;
     TransferServices m_services;
     ReceiverService& m_receiver;
@@ -249,15 +266,34 @@ int runReceive(const QStringList& arguments) {
     const QCommandLineOption saveText(QStringLiteral("save-text"),
                                       QStringLiteral("Also save a received text as NAME.txt."),
                                       QStringLiteral("NAME"));
+    const QCommandLineOption address(
+        QStringLiteral("address"),
+        QStringLiteral("Receive from the sender at this address, without a scan (an address, an "
+                       "address with a port, or the URL under the sender's QR code)."),
+        QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Show the details of failures."));
-    parser.addOptions({from, saveText, verbose});
+    parser.addOptions({from, address, saveText, verbose});
     parser.process(QStringList{QStringLiteral("dravnel-cli receive")} + arguments);
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().first());
         return kUsage;
     }
     installMessageFilter(parser.isSet(verbose));
+    if (parser.isSet(from) && parser.isSet(address)) {
+        printError(QStringLiteral("Use either --from or --address, not both."));
+        return kUsage;
+    }
+    std::optional<TypedAddress> typed;
+    if (parser.isSet(address)) {
+        const Result<TypedAddress> parsed =
+            parseTypedAddress(parser.value(address), methods::servicePort());
+        if (!parsed) {
+            printError(parsed.error());
+            return kUsage;
+        }
+        typed = *parsed;
+    }
 
     const Result<startup::Started> started = startup::run();
     if (!started) {
@@ -268,7 +304,10 @@ int runReceive(const QStringList& arguments) {
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
-    ReceiveSession session(parser.value(from),
+    // The typed port is the sender's for every request, also those made to the service port.
+    if (typed && typed->port != methods::servicePort())
+        hooks.port = typed->port;
+    ReceiveSession session(parser.value(from), parser.value(address),
                            parser.isSet(saveText) ? parser.value(saveText) : QString(), hooks);
     const int code = session.run();
     releasePeerNetwork();

@@ -1,8 +1,10 @@
 // dravnel-cli scan: the senders on the local networks, one per line.
 #include "commands.h"
+#include "methods/network.h"
 #include "models/sender_model.h"
 #include "receiver_output.h"
 #include "services/http/peer_request.h"
+#include "services/receive/scan_diagnostics.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "terminal.h"
@@ -39,8 +41,9 @@ int runScan(const QStringList& arguments) {
 
     const QStringList addresses = services.hooks().localAddresses();
     if (addresses.isEmpty()) {
-        printError(QStringLiteral("No local network address starting with 192.168; connect to the "
-                                  "same Wi-Fi network or hotspot as the sender."));
+        for (const QString& line :
+             scanDiagnostics({}, {}, methods::allAddresses(), services.hooks().servicePort()))
+            printError(line);
         return 1;
     }
     printError(QStringLiteral("Scanning %1 ...").arg(addresses.join(QStringLiteral(", "))));
@@ -55,6 +58,8 @@ int runScan(const QStringList& arguments) {
 
     if (found.isEmpty()) {
         printError(QStringLiteral("No senders found."));
+        for (const QString& line : services.receiver().lastScanDiagnostics())
+            printError(line);
         return 0;
     }
     for (const SenderModel& sender : found) {

@@ -4,6 +4,7 @@
 #include "app_data/app_data.h"
 #include "commands.h"
 #include "controllers/receiver_data_controller.h"
+#include "methods/network.h"
 #include "services/files/file_picker.h"
 #include "services/send/sender_navigation.h"
 #include "services/send/sender_service.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QTextStream>
 
 namespace dravnel::cli {
@@ -68,8 +70,11 @@ void TerminalNavigation::openSharePage(bool isRawText) {
           << "  IP      : " << self.ip.value_or(QString()) << ':' << self.port.value_or(0) << '\n'
           << "  User    : " << terminalSafe(username.value_or(QString())) << '\n'
           << "  OS      : " << self.os << '\n'
-          << "  Version : " << terminalSafe(self.version) << '\n'
-          << "Server information: " << sender.skarvelURL() << '\n'
+          << "  Version : " << terminalSafe(self.version) << '\n';
+    const QStringList others = sender.serverAddresses().mid(1);
+    if (!others.isEmpty())
+        m_out << "Also sharing on: " << others.join(QStringLiteral(", ")) << '\n';
+    m_out << "Server information: " << sender.skarvelURL() << '\n'
           << "Waiting for receivers; press Ctrl-C to stop sharing.\n"
           << Qt::flush;
 }
@@ -85,15 +90,61 @@ void printReport(QTextStream& out, const ReceiverReport& report, bool isRawText)
 }
 
 int usageError(QTextStream& err, const QString& message) {
-    err << message << "\nUsage: dravnel-cli send FILE...  |  dravnel-cli send --text TEXT\n";
+    err << message
+        << "\nUsage: dravnel-cli send [--address ADDRESS] [--port N] FILE...  |  dravnel-cli send "
+           "[--address ADDRESS] [--port N] --text TEXT\n";
     return 2;
+}
+
+// The network options, taken out of the arguments wherever they stand before "--".
+struct NetworkOptions {
+    std::optional<QString> address;
+    std::optional<quint16> port;
+};
+
+Result<NetworkOptions> takeNetworkOptions(QStringList& arguments) {
+    NetworkOptions options;
+    for (qsizetype i = 0; i < arguments.size();) {
+        const QString argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument != QLatin1String("--address") && argument != QLatin1String("--port")) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return Error{QStringLiteral("%1 needs a value.").arg(argument)};
+        const QString value = arguments.at(i + 1);
+        arguments.remove(i, 2);
+        if (argument == QLatin1String("--address")) {
+            const QHostAddress address(value);
+            if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol ||
+                !methods::isPrivateIPv4(address))
+                return Error{QStringLiteral("--address takes one of this computer's private "
+                                            "IPv4 addresses, not \"%1\".")
+                                 .arg(value)};
+            options.address = address.toString();
+        } else {
+            bool ok = false;
+            const uint port = value.toUInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                return Error{QStringLiteral("--port takes a number from 1 to 65535.")};
+            options.port = quint16(port);
+        }
+    }
+    return options;
 }
 
 } // namespace
 
-int runSend(const QStringList& arguments) {
+int runSend(const QStringList& givenArguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
+
+    QStringList arguments = givenArguments;
+    const Result<NetworkOptions> network = takeNetworkOptions(arguments);
+    if (!network)
+        return usageError(err, network.error());
 
     bool isRawText = false;
     QString text;
@@ -136,11 +187,16 @@ int runSend(const QStringList& arguments) {
     hooks.approvalPrompt = &prompt;
     hooks.navigation = &navigation;
     hooks.filePicker = &picker;
+    hooks.chosenAddress = network->address;
+    hooks.port = network->port;
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
     TransferServices services(hooks);
     SenderService& sender = services.sender();
+    QObject::connect(&sender, &SenderService::notice, &prompt, [&err](const QString& message) {
+        err << message << '\n' << Qt::flush;
+    });
 
     QObject::connect(&sender, &SenderService::reportReceived, &prompt,
                      [&out, isRawText](const QString&, const ReceiverReport& report) {
@@ -160,6 +216,11 @@ int runSend(const QStringList& arguments) {
     // The picker answers at once, so the share has started or failed by now.
     if (!finished || navigation.failed())
         return 1;
+    if (network->address && sender.serverAddress() == *network->address) {
+        // Remembered as the choice of Settings, for the next share too.
+        if (const Result<> stored = app_data::setShareAddress(*network->address); !stored)
+            err << "Could not store the address: " << stored.error() << '\n' << Qt::flush;
+    }
     return QCoreApplication::exec();
 }
 

@@ -66,7 +66,25 @@ AppPage {
         }
     }
 
-    header: TopBar { title: "Scan" }
+    header: TopBar {
+        title: "Scan"
+        trailing: ToolButton {
+            objectName: "connectByAddressButton"
+            Accessible.name: "Connect by address"
+            contentItem: MaterialIcon { name: "lan"; color: "white" }
+            onClicked: page.openConnectDialog()
+        }
+    }
+
+    function openConnectDialog() {
+        const dialog = connectDialog.createObject(page, { model: receiveModel })
+        dialog.closed.connect(() => dialog.destroy(1000))
+        dialog.open()
+    }
+    Component {
+        id: connectDialog
+        ConnectAddressDialog {}
+    }
 
     // Scanning.
     LottieView {
@@ -142,6 +160,28 @@ AppPage {
                 font.bold: true
                 font.pixelSize: 16
                 color: Colors.text
+            }
+            // What the scan saw, so the user can tell a firewall from a wrong network.
+            Label {
+                objectName: "scanDiagnostics"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, page.width - 32)
+                visible: text !== ""
+                topPadding: 12
+                text: receiveModel.diagnostics
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                color: Colors.text
+            }
+            Button {
+                objectName: "connectByAddressEmpty"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Connect by address"
+                flat: true
+                highlighted: true
+                font.capitalization: Font.MixedCase
+                onClicked: page.openConnectDialog()
             }
         }
     }
