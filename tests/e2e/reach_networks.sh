@@ -170,7 +170,7 @@ stop_shares
 # the sender there, and its server information names the address it was asked on.
 add_ns bridge-send
 add_ns bridge-recv
-ip -n "$(ns bridge-send)" link add virbr0 type dummy
+ip -n "$(ns bridge-send)" link add virbr0 type bridge
 ip -n "$(ns bridge-send)" addr add 192.168.122.1/24 dev virbr0
 ip -n "$(ns bridge-send)" link set virbr0 up
 join bridge-send 192.168.66.10/24 bridge-recv 192.168.66.20/24
@@ -184,7 +184,7 @@ stop_shares
 
 # 6. No private address at all: the message names the addresses the computer has.
 add_ns public-only
-ip -n "$(ns public-only)" link add pub0 type dummy
+ip -n "$(ns public-only)" link add pub0 type bridge
 ip -n "$(ns public-only)" addr add 203.0.113.7/24 dev pub0
 ip -n "$(ns public-only)" link set pub0 up
 run_in public-only r6 "$cli" scan >"$work/scan6.out" 2>"$work/scan6.log" || true
