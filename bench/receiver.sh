@@ -12,7 +12,7 @@
 #    (a second /24, 10.77.0.0/24, on the same silent device: both are scanned at once).
 #
 # Usage: bench/receiver.sh [RUNS]    (default 3; BENCH_SIZE_MB overrides the 2048 MB file;
-#        BENCH_SCAN_ONLY=1 measures only the scan)
+#        BENCH_SCAN_ONLY=1 measures only the scan; BENCH_CLI=PATH uses that dravnel-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +28,7 @@ done
 [ -x /usr/bin/time ] || { echo "bench: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
 
 source bench/cli_lib.sh
-cli=$(build_cli)
+cli=${BENCH_CLI:-$(build_cli)}
 
 # The files go to memory (/dev/shm) when it has room for three copies: both downloads then
 # measure the network path and the program, not the disk and whatever else is writing to it.
