@@ -267,7 +267,7 @@ private Q_SLOTS:
         m_services->receiver().connectTo(form.arg(at(1)).arg(m_port),
                                          [&](Result<SenderModel> sender) { got = sender; });
         QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), kScanWaitMs);
-        QVERIFY2(*got, qPrintable(got->error()));
+        QVERIFY2(*got, qPrintable(*got ? QString() : got->error()));
         QCOMPARE((*got)->ip, at(1));
         QCOMPARE((*got)->host, QStringLiteral("hotspot"));
     }

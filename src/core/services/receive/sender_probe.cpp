@@ -87,16 +87,14 @@ PeerRequest* askServerInformation(const QString& host, quint16 port, int timeout
     PeerRequestLimits limits;
     limits.totalTimeoutMs = timeoutMs;
     limits.maxBodyBytes = kMaxInformationBytes;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
     return PeerRequest::get(
         url, {}, limits,
-        [host, timeoutMs, clock, done = std::move(done)](PeerAnswer answer) {
+        [host, done = std::move(done)](PeerAnswer answer) {
             InformationOutcome outcome;
             if (!answer) {
-                // The request's own time-out is the only failure that takes the whole time.
-                outcome.verdict =
-                    clock->elapsed() >= timeoutMs ? HostVerdict::NoAnswer : HostVerdict::NotASender;
+                outcome.verdict = answer.error().startsWith(QLatin1String(kNoAnswerWithin))
+                                      ? HostVerdict::NoAnswer
+                                      : HostVerdict::NotASender;
                 outcome.detail = answer.error();
                 done(std::move(outcome));
                 return;
