@@ -74,7 +74,7 @@ Item {
 
         function openConnectDialog(page) {
             mouseClick(findChild(page, "connectByAddressEmpty"))
-            const dialog = findChild(page, "connectAddressDialog")
+            const dialog = page.connectDialog
             verify(dialog)
             tryCompare(dialog, "opened", true)
             return dialog
@@ -91,7 +91,7 @@ Item {
             mouseClick(findChild(dialog, "connectButton"))
             compare(TransferSupport.typedAddresses(), ["192.168.43.1"])
             tryCompare(page.model, "view", ReceivePageModel.Waiting)
-            tryCompare(dialog, "visible", false)
+            tryCompare(page, "connectDialog", null)
             compare(TransferSupport.pendingAccessRequests(), 1)
             TransferSupport.answerAccess(true, 1234567, "file")
             tryCompare(app, "pageName", "progressPage")

@@ -76,13 +76,20 @@ AppPage {
         }
     }
 
+    // "Connect by address", while it is open.
+    property ConnectAddressDialog connectDialog: null
     function openConnectDialog() {
-        const dialog = connectDialog.createObject(page, { model: receiveModel })
-        dialog.closed.connect(() => dialog.destroy(1000))
+        const dialog = connectDialogComponent.createObject(page, { model: receiveModel })
+        dialog.closed.connect(() => {
+            if (page.connectDialog === dialog)
+                page.connectDialog = null
+            dialog.destroy(1000)
+        })
+        page.connectDialog = dialog
         dialog.open()
     }
     Component {
-        id: connectDialog
+        id: connectDialogComponent
         ConnectAddressDialog {}
     }
 
