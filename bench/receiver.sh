@@ -8,9 +8,11 @@
 #    (goal: receiver >= 0.9 x curl) and the receiver's peak resident memory (goal: <= 40 MB).
 # 2. Scan: in a network namespace of its own, a /24 network whose other hosts never answer (a tun
 #    device nobody reads), one sender; prints the median wall time of `dravnel-cli scan`
-#    (goal: <= 2.7 s; the probes give up after 2.5 s).
+#    (goal: <= 2.7 s; the probes give up after 2.5 s), with one candidate network and with two
+#    (a second /24, 10.77.0.0/24, on the same silent device: both are scanned at once).
 #
-# Usage: bench/receiver.sh [RUNS]    (default 3; BENCH_SIZE_MB overrides the 2048 MB file)
+# Usage: bench/receiver.sh [RUNS]    (default 3; BENCH_SIZE_MB overrides the 2048 MB file;
+#        BENCH_SCAN_ONLY=1 measures only the scan; BENCH_CLI=PATH uses that dravnel-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +28,7 @@ done
 [ -x /usr/bin/time ] || { echo "bench: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
 
 source bench/cli_lib.sh
-cli=$(build_cli)
+cli=${BENCH_CLI:-$(build_cli)}
 
 # The files go to memory (/dev/shm) when it has room for three copies: both downloads then
 # measure the network path and the program, not the disk and whatever else is writing to it.
@@ -61,6 +63,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? 
 mibps() { python3 -c "print(f'{$1 / 1048576:8.1f} MiB/s')"; }
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 
+if [ -z "${BENCH_SCAN_ONLY:-}" ]; then
 make_big_file "$work/www/big.bin" "$size_mb"
 bytes=$(stat -c %s "$work/www/big.bin")
 start_nginx "$nginx_ip" "$work/www" "$work" 64
@@ -135,6 +138,7 @@ for run in $(seq "$runs"); do
 done
 kill -TERM "$sender_pid" 2>/dev/null && wait "$sender_pid" 2>/dev/null || true
 sender_pid=""
+fi
 
 # The scan, in a network namespace of its own: 192.168.77.0/24 routed into a tun device that
 # nobody reads, so every probe but the sender's runs into its time-out.
@@ -147,6 +151,7 @@ ip link set lo up
 ip tuntap add dev dravnel0 mode tun
 ip addr add 192.168.77.1/24 dev dravnel0
 ip addr add 192.168.77.50/32 dev dravnel0
+ip addr add 10.77.0.1/24 dev dravnel0
 ip link set dravnel0 up 2>/dev/null || true
 export HOME="$work/sender2-home" XDG_CONFIG_HOME="$work/sender2-home/.config"
 export XDG_DOCUMENTS_DIR="$work/sender2-home/Documents" XDG_DOWNLOAD_DIR="$work/sender2-home/Downloads"
@@ -155,25 +160,35 @@ sender=\$!
 for _ in \$(seq 100); do grep -q "Waiting for receivers" "$work/sender2.log" && break; sleep 0.1; done
 export HOME="$scan_home" XDG_CONFIG_HOME="$scan_home/.config"
 for run in \$(seq $runs); do
-    start=\$(date +%s.%N)
-    DRAVNEL_TEST_ADDRESSES=192.168.77.1 "$cli" scan > "$work/scan.out" 2>/dev/null
-    end=\$(date +%s.%N)
-    grep -q "192.168.77.50" "$work/scan.out" || { echo "bench: the scan missed the sender" >&2; exit 1; }
-    python3 -c "print(\$end - \$start)"
+    for addresses in 192.168.77.1 192.168.77.1,10.77.0.1; do
+        start=\$(date +%s.%N)
+        DRAVNEL_TEST_ADDRESSES=\$addresses "$cli" scan > "$work/scan.out" 2>/dev/null
+        end=\$(date +%s.%N)
+        grep -q "192.168.77.50" "$work/scan.out" || { echo "bench: the scan missed the sender" >&2; exit 1; }
+        python3 -c "print(\$end - \$start)"
+    done
 done
 kill -TERM \$sender; wait \$sender || true
 SCAN
-mapfile -t scan_times < <(unshare -rn bash "$work/scan.sh")
+mapfile -t scan_all < <(unshare -rn bash "$work/scan.sh")
+scan_times=() scan_two=()
 for run in $(seq "$runs"); do
-    echo "  run $run: scan $(printf '%.2f' "${scan_times[$((run - 1))]}") s"
+    scan_times+=("${scan_all[$((2 * run - 2))]}")
+    scan_two+=("${scan_all[$((2 * run - 1))]}")
+    echo "  run $run: scan of one network $(printf '%.2f' "${scan_times[-1]}") s, of two $(printf '%.2f' "${scan_two[-1]}") s"
 done
 
+s=$(median "${scan_times[@]}")
+s2=$(median "${scan_two[@]}")
+echo
+echo "Medians of $runs runs; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ -z "${BENCH_SCAN_ONLY:-}" ]; then
 r=$(median "${receiver_rates[@]}")
 c=$(median "${curl_rates[@]}")
 p=$(median "${receiver_peaks[@]}")
-s=$(median "${scan_times[@]}")
-echo
-echo "File: $bytes bytes in $base; medians of $runs runs; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "File: $bytes bytes in $base"
 echo "Receive:  receiver $(mibps "$r")   curl from nginx $(mibps "$c")   ratio $(ratio "$r" "$c") (goal >= 0.9)"
 echo "Receiver peak resident memory: $(python3 -c "print(f'{$p / 1024:.1f}')") MB (goal <= 40 MB)"
+fi
 echo "Scan of one /24 with one sender: $(printf '%.2f' "$s") s (goal <= 2.7 s)"
+echo "Scan of two /24 networks with one sender: $(printf '%.2f' "$s2") s (ratio to one: $(ratio "$s2" "$s"))"

@@ -39,9 +39,10 @@ Item {
     }
     Connections {
         target: UiBridge
-        function onApprovalRequested(id, receiverName, receiverOs) {
+        function onApprovalRequested(id, receiverName, receiverOs, receiverAddress, isRawText) {
             const dialog = requestDialog.createObject(root, {
-                requestId: id, receiverName: receiverName, receiverOs: receiverOs })
+                requestId: id, receiverName: receiverName, receiverOs: receiverOs,
+                receiverAddress: receiverAddress, isRawText: isRawText })
             dialog.open()
         }
     }

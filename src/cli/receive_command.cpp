@@ -5,9 +5,11 @@
 #include "controllers/service_locator.h"
 #include "json_lines.h"
 #include "json_progress.h"
+#include "methods/network.h"
 #include "receiver_output.h"
 #include "services/files/file_methods.h"
 #include "services/http/peer_request.h"
+#include "services/receive/typed_address.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "terminal.h"
@@ -34,6 +36,7 @@ constexpr int kInterrupted = kExitInterrupted;
 // What a run of "receive" was asked for.
 struct ReceiveOptions {
     QString from;
+    QString address; // asked directly, without a scan
     QString textName; // null: the text is not saved
     bool json = false;
 };
@@ -75,6 +78,19 @@ public:
     }
 
     int run() {
+        if (!m_options.address.isEmpty()) {
+            // Straight to the host the user named: no scan, any host number.
+            printError(QStringLiteral("Asking ") + m_options.address +
+                       QStringLiteral(" for its server information ..."));
+            m_receiver.connectTo(m_options.address, [this](const Result<SenderModel>& sender) {
+                if (!sender) {
+                    end(kFailed, sender.error());
+                    return;
+                }
+                askForAccess(*sender);
+            });
+            return QCoreApplication::exec();
+        }
         printError(QStringLiteral("Scanning for senders ..."));
         m_receiver.scan([this](QList<SenderModel> senders) { choose(std::move(senders)); }, this);
         return QCoreApplication::exec();
@@ -123,8 +139,9 @@ private:
             senders = wanted;
         }
         if (senders.isEmpty()) {
-            end(kFailed, QStringLiteral("No senders found. Make sure both computers are on the "
-                                        "same Wi-Fi network or hotspot."));
+            const QStringList why = m_receiver.lastScanDiagnostics();
+            end(kFailed,
+                (QStringList{QStringLiteral("No senders found.")} + why).join(QLatin1Char('\n')));
             return;
         }
         if (senders.size() == 1) {
@@ -288,6 +305,20 @@ int runReceive(const Arguments& arguments) {
         return kUsage;
     }
     installMessageFilter(arguments.isSet("verbose"));
+    if (arguments.isSet("from") && arguments.isSet("address")) {
+        printError(QStringLiteral("Use either --from or --address, not both."));
+        return kUsage;
+    }
+    std::optional<TypedAddress> typed;
+    if (arguments.isSet("address")) {
+        const Result<TypedAddress> parsed =
+            parseTypedAddress(arguments.value("address"), methods::servicePort());
+        if (!parsed) {
+            printError(parsed.error());
+            return kUsage;
+        }
+        typed = *parsed;
+    }
     if (arguments.isSet("output")) {
         const QString folder = arguments.value("output");
         if (const QString why = unusableFolder(folder); !why.isEmpty()) {
@@ -306,8 +337,12 @@ int runReceive(const Arguments& arguments) {
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
+    // The typed port is the sender's for every request, also those made to the service port.
+    if (typed && typed->port != methods::servicePort())
+        hooks.port = typed->port;
     ReceiveOptions options;
     options.from = arguments.value("from");
+    options.address = arguments.value("address");
     options.textName = arguments.isSet("save-text") ? arguments.value("save-text") : QString();
     options.json = arguments.isSet("json");
     ReceiveSession session(std::move(options), hooks);
@@ -331,6 +366,9 @@ const Command kReceiveCommand = {
     "exit status last.",
     {
         {"from", "ADDRESS_OR_NAME", "Receive from the sender with this address or user name."},
+        {"address", "HOST[:PORT]",
+         "Receive from the sender at this address, without a scan (an address, an address with a "
+         "port, or the URL under the sender's QR code)."},
         {"output", "DIR", "Save the files into DIR (an existing folder) instead."},
         {"save-text", "NAME", "Also save a received text as NAME.txt."},
         {"json", nullptr, "Print one JSON object per line, for scripts."},

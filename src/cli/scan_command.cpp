@@ -1,9 +1,11 @@
 // dravnel-cli scan: the senders on the local networks, one per line.
 #include "commands.h"
 #include "json_lines.h"
+#include "methods/network.h"
 #include "models/sender_model.h"
 #include "receiver_output.h"
 #include "services/http/peer_request.h"
+#include "services/receive/scan_diagnostics.h"
 #include "services/transfer_services.h"
 #include "terminal.h"
 
@@ -44,8 +46,9 @@ int runScan(const Arguments& arguments) {
 
     const QStringList addresses = services.hooks().localAddresses();
     if (addresses.isEmpty()) {
-        printError(QStringLiteral("No local network address starting with 192.168; connect to the "
-                                  "same Wi-Fi network or hotspot as the sender."));
+        for (const QString& line :
+             scanDiagnostics({}, {}, methods::allAddresses(), services.hooks().servicePort()))
+            printError(line);
         return kExitFailed;
     }
     printError(QStringLiteral("Scanning ") + addresses.join(QStringLiteral(", ")) +
@@ -61,6 +64,8 @@ int runScan(const Arguments& arguments) {
 
     if (found.isEmpty()) {
         printError(QStringLiteral("No senders found."));
+        for (const QString& line : services.receiver().lastScanDiagnostics())
+            printError(line);
         return kExitOk;
     }
     for (const SenderModel& sender : found) {

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "controllers/receiver_data_controller.h"
+#include "methods/network.h"
 #include "services/files/file_picker.h"
 #include "services/send/sender_navigation.h"
 #include "services/send/sender_service.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QTextStream>
 #include <QTimer>
 #include <optional>
@@ -72,8 +74,11 @@ void TerminalNavigation::openSharePage(bool isRawText) {
           << "  IP      : " << self.ip.value_or(QString()) << ':' << self.port.value_or(0) << '\n'
           << "  User    : " << terminalSafe(username.value_or(QString())) << '\n'
           << "  OS      : " << self.os << '\n'
-          << "  Version : " << terminalSafe(self.version) << '\n'
-          << "Server information: " << sender.skarvelURL() << '\n'
+          << "  Version : " << terminalSafe(self.version) << '\n';
+    const QStringList others = sender.serverAddresses().mid(1);
+    if (!others.isEmpty())
+        m_out << "Also sharing on: " << others.join(QStringLiteral(", ")) << '\n';
+    m_out << "Server information: " << sender.skarvelURL() << '\n'
           << "Waiting for receivers; press Ctrl-C to stop sharing.\n"
           << Qt::flush;
 }
@@ -162,9 +167,41 @@ private:
     bool m_finishing = false;
 };
 
+// The network options: the address to share on and another port than the usual one.
+struct NetworkOptions {
+    std::optional<QString> address;
+    std::optional<quint16> port;
+};
+
+Result<NetworkOptions> networkOptions(const Arguments& arguments) {
+    NetworkOptions options;
+    if (arguments.isSet("address")) {
+        const QString value = arguments.value("address");
+        const QHostAddress address(value);
+        if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol ||
+            !methods::isPrivateIPv4(address))
+            return Error{QStringLiteral("--address takes one of this computer's private IPv4 "
+                                        "addresses, not \"") +
+                         terminalSafe(value) + QStringLiteral("\".")};
+        options.address = address.toString();
+    }
+    if (arguments.isSet("port")) {
+        bool ok = false;
+        const uint port = arguments.value("port").toUInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            return Error{QStringLiteral("--port takes a number from 1 to 65535.")};
+        options.port = quint16(port);
+    }
+    return options;
+}
+
 int runSend(const Arguments& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
+
+    const Result<NetworkOptions> network = networkOptions(arguments);
+    if (!network)
+        return usageError(err, network.error());
 
     const bool isRawText = arguments.isSet("text");
     const bool approveEveryone = arguments.isSet("yes");
@@ -211,11 +248,16 @@ int runSend(const Arguments& arguments) {
     hooks.approvalPrompt = &prompt;
     hooks.navigation = &navigation;
     hooks.filePicker = &picker;
+    hooks.chosenAddress = network->address;
+    hooks.port = network->port;
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
     TransferServices services(hooks);
     SenderService& sender = services.sender();
+    QObject::connect(&sender, &SenderService::notice, &prompt, [&err](const QString& message) {
+        err << message << '\n' << Qt::flush;
+    });
 
     QObject::connect(&sender, &SenderService::reportReceived, &prompt,
                      [&out, isRawText](const QString&, const ReceiverReport& report) {
@@ -247,6 +289,11 @@ int runSend(const Arguments& arguments) {
     // The picker answers at once, so the share has started or failed by now.
     if (!finished || navigation.failed())
         return kExitFailed;
+    if (network->address && sender.serverAddress() == *network->address) {
+        // Remembered as the choice of Settings, for the next share too.
+        if (const Result<> stored = app_data::setShareAddress(*network->address); !stored)
+            err << "Could not store the address: " << stored.error() << '\n' << Qt::flush;
+    }
     return QCoreApplication::exec();
 }
 
@@ -264,6 +311,9 @@ const Command kSendCommand = {
         {"text", "TEXT", "Share this text instead of files; \"-\" reads it from standard input."},
         {"yes", nullptr, "Approve every receiver without asking, printing who was approved."},
         {"once", nullptr, "Stop sharing when the first approved receiver has finished or left."},
+        {"address", "ADDRESS",
+         "Share on this one of the computer's private addresses (remembered, as in Settings)."},
+        {"port", "N", "Serve on port N instead of 4040 (when 4040 is taken)."},
     },
     "0  sharing stopped (Ctrl-C, or --once and the receiver finished or left)\n"
     "1  could not share (unreadable file, no local network, data store in use, ...), or the\n"

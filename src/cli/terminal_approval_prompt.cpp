@@ -58,8 +58,11 @@ void TerminalApprovalPrompt::showNext() {
         return;
     m_current = m_waiting.front();
     m_waiting.pop_front();
-    m_out << who(*m_current)
-          << " is requesting for files. Would you like to share with them ? [y/N] " << Qt::flush;
+    if (!m_current->receiverAddress().isEmpty())
+        m_out << "Request from " << who(*m_current) << " at " << m_current->receiverAddress()
+              << '\n';
+    m_out << who(*m_current) << " is requesting for " << m_current->whatIsShared()
+          << ". Would you like to share with them ? [y/N] " << Qt::flush;
     answerFromInput();
 }
 

@@ -66,6 +66,24 @@ void ScriptedReceiver::getFileNames(const SenderModel&,
     QTimer::singleShot(0, [names = fileNames, done] { done(names); });
 }
 
+QObject* ScriptedReceiver::connectTo(const QString& typed,
+                                     std::function<void(Result<SenderModel>)> done) {
+    typedAddresses << typed;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, sender = addressSender, error = addressError, done] {
+                         timer->deleteLater();
+                         if (sender)
+                             done(*sender);
+                         else
+                             done(Error{error});
+                     });
+    timer->start();
+    return timer;
+}
+
 TransferSupport::TransferSupport(QObject* parent)
     : QObject(parent) {}
 
@@ -156,6 +174,12 @@ void TransferSupport::setSenders(const QVariantList& informations) {
         if (const auto sender = senderOf(information))
             m_receiver.senders << *sender;
     }
+}
+
+void TransferSupport::setAddressAnswer(const QVariantMap& information, const QString& error) {
+    m_receiver.addressSender =
+        information.isEmpty() ? std::nullopt : senderOf(QVariant(information));
+    m_receiver.addressError = error;
 }
 
 QVariant TransferSupport::makeSender(const QVariantMap& information) const {

@@ -26,8 +26,16 @@ public:
     void getFile(const QString& name, int index, const SenderModel& sender) override;
     void getFileNames(const SenderModel& sender,
                       std::function<void(std::optional<QStringList>)> done) override;
+    QObject* connectTo(const QString& typed,
+                       std::function<void(Result<SenderModel>)> done) override;
+    QStringList scanDiagnostics() const override { return diagnostics; }
 
     QList<SenderModel> senders;
+    QStringList diagnostics;
+    // What a typed address finds: this sender, or else the error text.
+    std::optional<SenderModel> addressSender;
+    QString addressError;
+    QStringList typedAddresses;
     int scans = 0;
     struct AccessRequest {
         QPointer<QObject> handle; // the page deletes it to drop the request
@@ -82,6 +90,14 @@ public:
     // "files-count", "type", "avatar" as a list of bytes).
     Q_INVOKABLE void setSenders(const QVariantList& informations);
     Q_INVOKABLE int scans() const { return m_receiver.scans; }
+    // Why a scan that finds nobody found nobody, line by line.
+    Q_INVOKABLE void setScanDiagnostics(const QStringList& lines) {
+        m_receiver.diagnostics = lines;
+    }
+    // What "Connect by address" finds: the sender of this information, or (with an empty map)
+    // the failure `error`.
+    Q_INVOKABLE void setAddressAnswer(const QVariantMap& information, const QString& error = {});
+    Q_INVOKABLE QStringList typedAddresses() const { return m_receiver.typedAddresses; }
     // Access requests asked and neither answered nor dropped by the page.
     Q_INVOKABLE int pendingAccessRequests() const { return m_receiver.liveAccessRequests(); }
     // Answers the oldest access request.

@@ -59,6 +59,59 @@ Item {
             compare(TransferSupport.scans(), scans + 1)
         }
 
+        function test_an_empty_scan_explains_itself() {
+            TransferSupport.setScanDiagnostics(["Scanned 10.20.0.0/24 (hosts 2 to 254) on port 4040.",
+                                                "No host accepted a connection on port 4040."])
+            const app = openReceive([])
+            const page = app.page
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
+            const lines = findChild(page, "scanDiagnostics")
+            verify(lines.visible)
+            compare(lines.text, "Scanned 10.20.0.0/24 (hosts 2 to 254) on port 4040.\n"
+                                + "No host accepted a connection on port 4040.")
+            TransferSupport.setScanDiagnostics([])
+        }
+
+        function openConnectDialog(page) {
+            mouseClick(findChild(page, "connectByAddressEmpty"))
+            const dialog = page.connectDialog
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            return dialog
+        }
+
+        function test_connect_by_address_asks_that_host_as_if_tapped() {
+            TransferSupport.setAddressAnswer({ ip: "192.168.43.1", port: 4040, host: "Hotspot",
+                                               os: "linux", version: "6", "files-count": 1 })
+            const app = openReceive([])
+            const page = app.page
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
+            const dialog = openConnectDialog(page)
+            dialog.address = "192.168.43.1"
+            mouseClick(findChild(dialog, "connectButton"))
+            compare(TransferSupport.typedAddresses(), ["192.168.43.1"])
+            tryCompare(page.model, "view", ReceivePageModel.Waiting)
+            tryCompare(page, "connectDialog", null)
+            compare(TransferSupport.pendingAccessRequests(), 1)
+            TransferSupport.answerAccess(true, 1234567, "file")
+            tryCompare(app, "pageName", "progressPage")
+        }
+
+        function test_connect_by_address_shows_why_it_failed() {
+            TransferSupport.setAddressAnswer({}, "8.8.8.8 is not on a local network")
+            const app = openReceive([])
+            const page = app.page
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
+            const dialog = openConnectDialog(page)
+            dialog.address = "8.8.8.8"
+            mouseClick(findChild(dialog, "connectButton"))
+            tryCompare(findChild(dialog, "addressError"), "text", "8.8.8.8 is not on a local network")
+            verify(dialog.visible)
+            compare(page.model.view, ReceivePageModel.Empty)
+            compare(TransferSupport.pendingAccessRequests(), 0)
+            dialog.close()
+        }
+
         function test_senders_are_listed_with_their_pictures() {
             const withPicture = Object.assign({}, bo,
                                               { avatar: TransferSupport.assetBytes("assets/avatars/3.png") })

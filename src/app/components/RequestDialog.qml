@@ -9,10 +9,14 @@ ChoiceDialog {
     property int requestId
     property string receiverName
     property string receiverOs
+    // Where the request came from: a peer picks its own name, not its address.
+    property string receiverAddress
+    property bool isRawText
 
     title: "Request from receiver"
-    text: receiverName + " (" + receiverOs
-          + ") is requesting for files. Would you like to share with them ?"
+    text: receiverName + " (" + receiverOs + ") is requesting for "
+          + (isRawText ? "text" : "files") + ". Would you like to share with them ?"
+          + (receiverAddress !== "" ? "\nAddress: " + receiverAddress : "")
     rejectText: "Deny"
     acceptText: "Accept"
 

@@ -67,6 +67,8 @@ void ReceivePageModel::startScan() {
 
 void ReceivePageModel::scanFinished(const QList<SenderModel>& senders) {
     m_scan = nullptr;
+    m_diagnostics =
+        senders.isEmpty() ? m_receiver.scanDiagnostics().join(QLatin1Char('\n')) : QString();
     m_senders.setSenders(senders);
     updateView(false, m_waiting);
 }
@@ -74,31 +76,65 @@ void ReceivePageModel::scanFinished(const QList<SenderModel>& senders) {
 void ReceivePageModel::requestAccess(int row) {
     if (row < 0 || row >= m_senders.rowCount() || view() != View::List)
         return;
-    const SenderModel sender = m_senders.senders().at(row);
-    setWaiting(true);
-    const quint64 request = ++m_accessRequest;
-    m_access = m_receiver.isRequestAccepted(sender, [self = QPointer<ReceivePageModel>(this), sender,
-                                          request](const ReceiverActions::AccessResult& result) {
-        // The page was left meanwhile, or the user has asked another sender since (a
-        // redraw let them tap again): the answer goes nowhere.
-        if (!self || request != self->m_accessRequest)
-            return;
-        if (result) {
-            const AccessAnswer& answer = *result;
-            if (answer.accepted) {
-                Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer.code,
-                                           shareTypeText(answer.type));
+    askForAccess(m_senders.senders().at(row));
+}
+
+void ReceivePageModel::connectToAddress(const QString& typed) {
+    if (m_waiting)
+        return;
+    delete m_connect.data();
+    m_addressError.clear();
+    auto* request = m_receiver.connectTo(
+        typed, [self = QPointer<ReceivePageModel>(this)](const Result<SenderModel>& sender) {
+            if (!self)
+                return;
+            self->m_connect = nullptr;
+            if (!sender) {
+                self->m_addressError = sender.error();
+                Q_EMIT self->connectingChanged();
                 return;
             }
+            Q_EMIT self->connectingChanged();
+            // As if its card had been tapped: listed (so the page has it to show) and asked.
+            delete self->m_scan.data();
+            self->m_scanning = false;
+            QList<SenderModel> senders = self->m_senders.senders();
+            senders.removeIf([&](const SenderModel& known) { return known.ip == sender->ip; });
+            senders.prepend(*sender);
+            self->m_senders.setSenders(senders);
+            self->askForAccess(*sender);
+            Q_EMIT self->addressConnected();
+        });
+    m_connect = request;
+    Q_EMIT connectingChanged();
+}
+
+void ReceivePageModel::askForAccess(const SenderModel& sender) {
+    setWaiting(true);
+    const quint64 request = ++m_accessRequest;
+    m_access = m_receiver.isRequestAccepted(
+        sender, [self = QPointer<ReceivePageModel>(this), sender,
+                 request](const ReceiverActions::AccessResult& result) {
+            // The page was left meanwhile, or the user has asked another sender since (a
+            // redraw let them tap again): the answer goes nowhere.
+            if (!self || request != self->m_accessRequest)
+                return;
+            if (result) {
+                const AccessAnswer& answer = *result;
+                if (answer.accepted) {
+                    Q_EMIT self->accessGranted(QVariant::fromValue(sender), answer.code,
+                                               shareTypeText(answer.type));
+                    return;
+                }
+                self->setWaiting(false);
+                self->m_snackBar.showPlainSnackBar(QStringLiteral("Access denied by the sender"));
+                return;
+            }
+            // No answer at all (the sender is gone): waiting any longer would be in vain.
+            qDebug().noquote() << "The access request failed:" << result.error();
             self->setWaiting(false);
-            self->m_snackBar.showPlainSnackBar(QStringLiteral("Access denied by the sender"));
-            return;
-        }
-        // No answer at all (the sender is gone): waiting any longer would be in vain.
-        qDebug().noquote() << "The access request failed:" << result.error();
-        self->setWaiting(false);
-        self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
-    });
+            self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
+        });
 }
 
 void ReceivePageModel::cancelAccessRequest() {

@@ -23,6 +23,12 @@ class ReceivePageModel : public QObject {
     Q_PROPERTY(QString saveFolderText READ saveFolderText NOTIFY saveFolderChanged)
     // One of methods::errorStrings(), drawn anew whenever the empty view is shown.
     Q_PROPERTY(QString errorString READ errorString NOTIFY viewChanged)
+    // Why the last scan listed nobody: networks scanned, hosts that answered and why each was
+    // left out, or what to check when none did. Lines separated by "\n".
+    Q_PROPERTY(QString diagnostics READ diagnostics NOTIFY viewChanged)
+    // "Connect by address": a request to a typed address is under way, and why the last failed.
+    Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
+    Q_PROPERTY(QString addressError READ addressError NOTIFY connectingChanged)
 public:
     enum class View {
         Scanning,
@@ -45,6 +51,9 @@ public:
     SenderListModel* senders() { return &m_senders; }
     QString saveFolderText() const { return m_saveFolderText; }
     QString errorString() const { return m_errorString; }
+    QString diagnostics() const { return m_diagnostics; }
+    bool connecting() const { return bool(m_connect); }
+    QString addressError() const { return m_addressError; }
 
     // A full redraw: back to scanning, a new scan, the waiting view forgotten unless
     // `keepWaiting` (a change of theme keeps it).
@@ -56,10 +65,16 @@ public:
     // Gives up waiting: the request is dropped (the sender sees the receiver go) and the list
     // shows again.
     Q_INVOKABLE void cancelAccessRequest();
+    // "Connect by address": asks the typed host directly (no scan); when it is a sender, goes
+    // on exactly as if its card had been tapped. A refusal or failure sets addressError.
+    Q_INVOKABLE void connectToAddress(const QString& typed);
 
 Q_SIGNALS:
     void viewChanged();
     void saveFolderChanged();
+    void connectingChanged();
+    // The typed host is a sender and the access request has gone out.
+    void addressConnected();
     // The sender approved: the Progress page should open with these (`type` as the wire words
     // it). Never emitted once the page (and with it this object) is gone.
     void accessGranted(const QVariant& sender, qint64 code, const QString& type);
@@ -67,6 +82,7 @@ Q_SIGNALS:
 private:
     void startScan();
     void scanFinished(const QList<SenderModel>& senders);
+    void askForAccess(const SenderModel& sender);
     void setWaiting(bool waiting);
     void updateView(bool scanning, bool waiting);
 
@@ -81,6 +97,9 @@ private:
     QPointer<QObject> m_access;  // that request while it runs; it outlives the page
     QString m_saveFolderText;
     QString m_errorString;
+    QString m_diagnostics;
+    QPointer<QObject> m_connect;
+    QString m_addressError;
 };
 
 } // namespace dravnel

@@ -24,6 +24,20 @@ void ServiceReceiverActions::getFile(const QString& name, int index, const Sende
     m_receiver.getFile(name, index, sender);
 }
 
+QObject* ReceiverActions::connectTo(const QString&, std::function<void(Result<SenderModel>)> done) {
+    done(Error{QStringLiteral("Connecting by address is not available here")});
+    return nullptr;
+}
+
+QObject* ServiceReceiverActions::connectTo(const QString& typed,
+                                           std::function<void(Result<SenderModel>)> done) {
+    return m_receiver.connectTo(typed, std::move(done));
+}
+
+QStringList ServiceReceiverActions::scanDiagnostics() const {
+    return m_receiver.lastScanDiagnostics();
+}
+
 void ServiceReceiverActions::getFileNames(const SenderModel& sender,
                                           std::function<void(std::optional<QStringList>)> done) {
     FileMethods::getFileNames(sender, std::move(done));

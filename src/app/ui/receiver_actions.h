@@ -33,6 +33,11 @@ public:
     virtual void getFile(const QString& name, int index, const SenderModel& sender) = 0;
     virtual void getFileNames(const SenderModel& sender,
                               std::function<void(std::optional<QStringList>)> done) = 0;
+    // Asks the host the user typed for its server information, without a scan (see
+    // ReceiverService::connectTo). Deleting the returned object drops the request.
+    virtual QObject* connectTo(const QString& typed, std::function<void(Result<SenderModel>)> done);
+    // Why the last scan listed nobody, in lines for the user; none by default.
+    virtual QStringList scanDiagnostics() const { return {}; }
 };
 
 // The real receiving side: the program's receiver service and FileMethods.
@@ -48,6 +53,9 @@ public:
     void getFile(const QString& name, int index, const SenderModel& sender) override;
     void getFileNames(const SenderModel& sender,
                       std::function<void(std::optional<QStringList>)> done) override;
+    QObject* connectTo(const QString& typed,
+                       std::function<void(Result<SenderModel>)> done) override;
+    QStringList scanDiagnostics() const override;
 
 private:
     ReceiverService& m_receiver;

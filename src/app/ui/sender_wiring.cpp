@@ -21,6 +21,8 @@ void SenderWiring::attach(SenderService& sender) {
     });
     QObject::connect(&sender, &SenderService::shareStarted, &m_context, [this] { denyPending(); });
     QObject::connect(&sender, &SenderService::shareStopped, &m_context, [this] { denyPending(); });
+    QObject::connect(&sender, &SenderService::notice, &m_context,
+                     [this](const QString& message) { m_services.ui.showSnackBar(message); });
 }
 
 void SenderWiring::closeTopRoute() {
@@ -39,8 +41,10 @@ void SenderWiring::ask(const ApprovalRequestPtr& request) {
     // The pending prompt keeps the request until the user answers; a receiver that goes away
     // first takes its dialog with it.
     UiBridge& ui = m_services.ui;
-    const int id = ui.askApproval(request->receiverName(), request->receiverOs(),
-                                  [request](bool accepted) { request->answer(accepted); });
+    const int id = ui.askApproval(
+        request->receiverName(), request->receiverOs(),
+        [request](bool accepted) { request->answer(accepted); }, request->receiverAddress(),
+        request->isRawText());
     m_pending.insert(id, request);
     QObject::connect(request.get(), &ApprovalRequest::answered, &m_context,
                      [this, id] { m_pending.remove(id); });

@@ -2,6 +2,7 @@
 
 #include "app_data/app_data.h"
 #include "app_services.h"
+#include "methods/network.h"
 #include "services/files/file_methods.h"
 
 #include <QDebug>
@@ -28,6 +29,39 @@ SettingsPageModel::SettingsPageModel(FolderPicker& picker, ThemeController& them
             Q_EMIT isDarkThemeChanged();
     });
     reload();
+    readShareAddress();
+}
+
+void SettingsPageModel::readShareAddress() {
+    m_addresses.clear();
+    for (const QString& address : methods::allAddresses()) {
+        if (methods::isPrivateIPv4(QHostAddress(address)))
+            m_addresses.append(address);
+    }
+    const QStringList automatic = methods::getIP();
+    m_addressChoices = {automatic.isEmpty()
+                            ? QStringLiteral("Automatic")
+                            : QStringLiteral("Automatic (%1)").arg(automatic.first())};
+    m_addressChoices += m_addresses;
+    const std::optional<QString> stored = app_data::shareAddress();
+    m_addressIndex = 0;
+    if (stored) {
+        if (!m_addresses.contains(*stored)) {
+            m_addresses.append(*stored);
+            m_addressChoices.append(QStringLiteral("%1 (not available now)").arg(*stored));
+        }
+        m_addressIndex = int(m_addresses.indexOf(*stored)) + 1;
+    }
+    Q_EMIT shareAddressChanged();
+}
+
+void SettingsPageModel::chooseShareAddress(int index) {
+    if (index < 0 || index > m_addresses.size())
+        return;
+    const QString chosen = index == 0 ? QString() : m_addresses.at(index - 1);
+    if (const Result<> stored = app_data::setShareAddress(chosen); !stored)
+        qWarning().noquote() << stored.error();
+    readShareAddress();
 }
 
 QString SettingsPageModel::saveDirectoryText() const {

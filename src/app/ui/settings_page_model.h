@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace dravnel {
 
@@ -20,6 +21,10 @@ class SettingsPageModel : public QObject {
     Q_PROPERTY(QString saveDirectoryText READ saveDirectoryText NOTIFY saveDirectoryChanged)
     Q_PROPERTY(bool isDarkTheme READ isDarkTheme NOTIFY isDarkThemeChanged)
     Q_PROPERTY(bool choosingFolder READ choosingFolder NOTIFY choosingFolderChanged)
+    // The address to share on: "Automatic" first, then this computer's private addresses; a
+    // stored choice that is gone stays listed, marked so. The index is the one in force.
+    Q_PROPERTY(QStringList shareAddressChoices READ shareAddressChoices NOTIFY shareAddressChanged)
+    Q_PROPERTY(int shareAddressIndex READ shareAddressIndex NOTIFY shareAddressChanged)
 public:
     // Uses the running program's picker, theme holder and preferences; reads the folder at once.
     explicit SettingsPageModel(QObject* parent = nullptr);
@@ -30,6 +35,8 @@ public:
     QString saveDirectoryText() const;
     bool isDarkTheme() const;
     bool choosingFolder() const { return m_choosingFolder; }
+    QStringList shareAddressChoices() const { return m_addressChoices; }
+    int shareAddressIndex() const { return m_addressIndex; }
 
     // Reads the save folder again (creating it when needed).
     Q_INVOKABLE void reload();
@@ -38,20 +45,27 @@ public:
     Q_INVOKABLE void chooseFolder();
     // "isDarkTheme" false: dark theme and true; otherwise light theme and false.
     Q_INVOKABLE void toggleTheme();
+    // Stores choice `index` of shareAddressChoices (0: automatic).
+    Q_INVOKABLE void chooseShareAddress(int index);
 
 Q_SIGNALS:
     void saveDirectoryChanged();
     void isDarkThemeChanged();
     void choosingFolderChanged();
+    void shareAddressChanged();
 
 private:
     void setChoosingFolder(bool choosing);
+    void readShareAddress();
 
     FolderPicker& m_picker;
     ThemeController& m_theme;
     AppData& m_appData;
     QString m_saveDirectory;
     bool m_choosingFolder = false;
+    QStringList m_addresses; // the addresses behind the choices after "Automatic"
+    QStringList m_addressChoices;
+    int m_addressIndex = 0;
 };
 
 } // namespace dravnel

@@ -17,6 +17,10 @@ SharePageModel::SharePageModel(SenderService& sender, QObject* parent)
     m_os = info.os;
     m_version = info.version;
     m_hasMultipleFiles = sender.hasMultipleFiles();
+    const QStringList others = sender.serverAddresses().mid(1);
+    if (!others.isEmpty())
+        m_otherAddressesText =
+            QStringLiteral("Also reachable at ") + others.join(QStringLiteral(", "));
 }
 
 void SharePageModel::closeServer() {

@@ -17,6 +17,9 @@ class SharePageModel : public QObject {
     Q_PROPERTY(QString os READ os CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(bool hasMultipleFiles READ hasMultipleFiles CONSTANT)
+    // The other addresses the share is served on (other networks of this computer), with the
+    // words that introduce them; empty when there is only one.
+    Q_PROPERTY(QString otherAddressesText READ otherAddressesText CONSTANT)
 public:
     // Shows the running program's share.
     explicit SharePageModel(QObject* parent = nullptr);
@@ -27,6 +30,7 @@ public:
     QString os() const { return m_os; }
     QString version() const { return m_version; }
     bool hasMultipleFiles() const { return m_hasMultipleFiles; }
+    QString otherAddressesText() const { return m_otherAddressesText; }
 
     // Stops the server; downloads under way run to their end.
     Q_INVOKABLE void closeServer();
@@ -38,6 +42,7 @@ private:
     QString m_os;
     QString m_version;
     bool m_hasMultipleFiles = false;
+    QString m_otherAddressesText;
 };
 
 } // namespace dravnel

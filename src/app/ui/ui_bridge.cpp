@@ -27,11 +27,12 @@ void UiBridge::openSharePage(bool isRawText) {
 }
 
 int UiBridge::askApproval(const QString& receiverName, const QString& receiverOs,
-                          std::function<void(bool)> answer) {
+                          std::function<void(bool)> answer, const QString& receiverAddress,
+                          bool isRawText) {
     const int id = m_nextId++;
     m_approvals.insert(id, std::move(answer));
     Q_EMIT pendingApprovalsChanged();
-    Q_EMIT approvalRequested(id, receiverName, receiverOs);
+    Q_EMIT approvalRequested(id, receiverName, receiverOs, receiverAddress, isRawText);
     return id;
 }
 

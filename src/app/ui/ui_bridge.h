@@ -26,8 +26,11 @@ public:
     // Shows the approval dialog over whatever is on top; `answer` gets true for "Accept" and false
     // for "Deny" or a click beside the dialog. Several prompts may be open at once. Returns the
     // prompt's id.
+    // The dialog shows `receiverAddress` under the name and system, and asks about "text"
+    // instead of "files" when `isRawText`.
     int askApproval(const QString& receiverName, const QString& receiverOs,
-                    std::function<void(bool)> answer);
+                    std::function<void(bool)> answer, const QString& receiverAddress = {},
+                    bool isRawText = false);
 
     Q_INVOKABLE void answerApproval(int id, bool accepted);
     // Closes a prompt whose request went away; its answer is no longer wanted.
@@ -35,7 +38,8 @@ public:
     int pendingApprovals() const { return int(m_approvals.size()); }
 
 Q_SIGNALS:
-    void approvalRequested(int id, const QString& receiverName, const QString& receiverOs);
+    void approvalRequested(int id, const QString& receiverName, const QString& receiverOs,
+                           const QString& receiverAddress, bool isRawText);
     void approvalWithdrawn(int id);
     void pendingApprovalsChanged();
 

@@ -65,6 +65,17 @@ std::optional<QString> saveFolder() {
     return folder;
 }
 
+std::optional<QString> shareAddress() {
+    std::optional<QString> address = text(kShareAddressKey);
+    if (!address || address->isEmpty())
+        return std::nullopt;
+    return address;
+}
+
+Result<> setShareAddress(const QString& address) {
+    return putText(kShareAddressKey, address);
+}
+
 Result<> setUsername(const QString& name) {
     return putText(kUsernameKey, name);
 }

@@ -24,6 +24,8 @@ inline const QString kSaveFolderKey = QStringLiteral("directoryPath");
 inline const QString kQueryPackagesKey = QStringLiteral("queryPackages");
 inline const QString kReceivedHistoryKey = QStringLiteral("fileInfo");
 inline const QString kSentHistoryKey = QStringLiteral("sentHistory");
+// The address chosen to share on; absent or empty: the automatic choice.
+inline const QString kShareAddressKey = QStringLiteral("shareAddress");
 
 // The preferences' keys.
 inline const QString kDarkThemePreference = QStringLiteral("isDarkTheme");
@@ -50,9 +52,14 @@ QString avatarPathOrDefault();
 // The folder chosen in Settings; nullopt when none (or an empty one) is stored.
 std::optional<QString> saveFolder();
 
+// The address chosen to share on; nullopt for the automatic choice.
+std::optional<QString> shareAddress();
+
 Result<> setUsername(const QString& name);
 Result<> setAvatarPath(const QString& path);
 Result<> setSaveFolder(const QString& folder);
+// An empty text goes back to the automatic choice.
+Result<> setShareAddress(const QString& address);
 
 // Start-up's seeding: every key that is absent or holds nothing gets its default; a value of
 // another kind is left alone.

@@ -30,6 +30,8 @@ quint16 ServiceHooks::servicePort() const {
     if (testPort)
         return *testPort;
 #endif
+    if (port)
+        return *port;
     return methods::servicePort();
 }
 

@@ -23,6 +23,12 @@ struct ServiceHooks {
     FilePicker* filePicker = nullptr;
     // The system's installed applications; none is the desktop's empty list.
     AppListing* appListing = nullptr;
+    // The address to share on, chosen by the user for this run (`send --address`); none takes
+    // the stored choice of Settings, or the automatic one.
+    std::optional<QString> chosenAddress;
+    // Another port than 4040, where that one is taken (`send --port`, `receive --address
+    // HOST:PORT`); the desktop program keeps 4040.
+    std::optional<quint16> port;
 
 #ifdef DRAVNEL_DEV_TOOLS
     // Test seams, only in builds with the developer tools: stand-ins for the local addresses and
@@ -39,7 +45,7 @@ struct ServiceHooks {
 
     // The local addresses to serve on and scan from (methods::getIP unless a test set them).
     QStringList localAddresses() const;
-    // The port a sender listens on and receivers connect to (4040 unless a test set another).
+    // The port a sender listens on and receivers connect to (4040 unless set otherwise).
     quint16 servicePort() const;
     // How long a download may go without a byte before it is given up.
     int downloadIdleTimeoutMs() const;

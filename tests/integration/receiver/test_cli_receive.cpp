@@ -64,7 +64,7 @@ public:
         m_process.setProcessEnvironment(environmentFor(home, address, port));
         connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
             m_output += m_process.readAllStandardOutput();
-            while (m_output.count("requesting for files") > m_answered) {
+            while (m_output.count(" is requesting for ") > m_answered) {
                 ++m_answered;
                 m_process.write(m_answer + "\n");
             }

@@ -1,12 +1,14 @@
 // Discovery against real sockets on loopback: senders and impostors listen on addresses of a
 // random 127.a.b network, and the scan runs over that network through the address seam.
 #include "fake_sender.h"
+#include "services/receive/scan_diagnostics.h"
 #include "services/receive/sender_discovery.h"
 #include "services/receive/skarvel_receiver.h"
 #include "services/transfer_services.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -45,7 +47,8 @@ private:
         return fake;
     }
 
-    QList<SenderModel> scan(const QStringList& addresses, int maxInFlight = 0) {
+    QList<SenderModel> scan(const QStringList& addresses, int maxInFlight = 0,
+                            ScanReport* report = nullptr) {
         SenderDiscovery discovery(m_port);
         if (maxInFlight > 0)
             discovery.setMaxProbesInFlight(maxInFlight);
@@ -53,6 +56,8 @@ private:
         discovery.start(addresses);
         if (!finished.wait(kScanWaitMs))
             qFatal("the scan did not finish");
+        if (report)
+            *report = discovery.report();
         return discovery.senders();
     }
 
@@ -174,6 +179,130 @@ private Q_SLOTS:
         sender(60);
         // The wait in scan() would fail the test if the silent host held the scan.
         QCOMPARE(addressesOf(scan({at(1)})), QStringList{at(60)});
+    }
+
+    void silentHostsWaitSideBySide() {
+        // Twenty hosts that accept and never answer, around three senders: one after another
+        // they would hold the scan for a minute; side by side, for one information time-out.
+        for (int number = 10; number <= 30; ++number) {
+            if (number != 20)
+                host(number)->neverAnswer();
+        }
+        sender(9, QStringLiteral("nine"));
+        sender(20, QStringLiteral("twenty"));
+        sender(31, QStringLiteral("thirty-one"));
+        QElapsedTimer clock;
+        clock.start();
+        ScanReport report;
+        const auto found = scan({at(1)}, 0, &report);
+        const qint64 took = clock.elapsed();
+        QCOMPARE(addressesOf(found), (QStringList{at(9), at(20), at(31)}));
+        const qint64 bound =
+            SenderDiscovery::kProbeTimeoutMs + 2 * SenderDiscovery::kInformationTimeoutMs;
+        QVERIFY2(took < bound, qPrintable(QStringLiteral("the scan took %1 ms").arg(took)));
+        QCOMPARE(report.accepted, 23);
+        QCOMPARE(report.rejected.size(), 20);
+        QCOMPARE(report.rejected.first().host, at(10));
+        QCOMPARE(report.rejected.last().host, at(30));
+        for (const ScanReport::Rejected& rejected : report.rejected)
+            QCOMPARE(rejected.verdict, HostVerdict::NoAnswer);
+    }
+
+    void theReportSaysWhyHostsWereLeftOut() {
+        host(30)->onText("/dravnel-server", QByteArray("{\"ip\":\"10.1.2.3\",\"port\":1}"));
+        host(31)->answerRaw("SSH-2.0-OpenSSH_9.2\r\n");
+        host(32)->neverAnswer();
+        ScanReport report;
+        QVERIFY(scan({at(1)}, 0, &report).isEmpty());
+        QCOMPARE(report.networks, QStringList{m_prefix + QStringLiteral(".0/24")});
+        QCOMPARE(report.accepted, 3);
+        QCOMPARE(report.rejected.size(), 3);
+        QCOMPARE(report.rejected[0].verdict, HostVerdict::InvalidAnswer);
+        QCOMPARE(report.rejected[1].verdict, HostVerdict::NotASender);
+        QCOMPARE(report.rejected[2].verdict, HostVerdict::NoAnswer);
+
+        const QStringList lines = scanDiagnostics(report, {at(1)}, {at(1)}, 4040);
+        QCOMPARE(lines.at(0),
+                 QStringLiteral("Scanned %1.0/24 (hosts 2 to 254) on port 4040.").arg(m_prefix));
+        QCOMPARE(lines.at(1), QStringLiteral("3 host(s) accepted a connection on port 4040:"));
+        QVERIFY2(lines.at(2).startsWith(at(30) + QStringLiteral(": an invalid answer (")),
+                 qPrintable(lines.at(2)));
+        QVERIFY2(lines.at(3).startsWith(at(31) + QStringLiteral(": not a Dravnel sender")),
+                 qPrintable(lines.at(3)));
+        QCOMPARE(lines.at(4), at(32) + QStringLiteral(": no answer within 3 s"));
+        QVERIFY(lines.last().contains(QStringLiteral("\"Connect by address\"")));
+    }
+
+    void aScanWhereNobodyAcceptedBlamesTheFirewall() {
+        ScanReport report;
+        QVERIFY(scan({at(1)}, 0, &report).isEmpty());
+        QCOMPARE(report.accepted, 0);
+        const QStringList lines = scanDiagnostics(report, {at(1)}, {at(1)}, 4040);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(1), QStringLiteral("No host accepted a connection on port 4040: the "
+                                             "sender's firewall must allow incoming TCP port "
+                                             "4040."));
+    }
+
+    void withoutAPrivateAddressTheComputersAddressesAreNamed() {
+        const QStringList lines = scanDiagnostics(
+            {}, {}, {QStringLiteral("203.0.113.5"), QStringLiteral("fd00::5")}, 4040);
+        QVERIFY2(lines.first().contains(QStringLiteral("this computer has only 203.0.113.5, "
+                                                       "fd00::5")),
+                 qPrintable(lines.first()));
+        QVERIFY(scanDiagnostics({}, {}, {}, 4040)
+                    .first()
+                    .contains(QStringLiteral("this computer has no network address")));
+    }
+
+    void connectByAddressReachesAnyHostNumber_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("address and port") << "%1:%2";
+        QTest::newRow("QR code URL") << "http://%1:%2/dravnel-server";
+    }
+    void connectByAddressReachesAnyHostNumber() {
+        QFETCH(QString, form);
+        sender(1, QStringLiteral("hotspot"));
+        std::optional<Result<SenderModel>> got;
+        m_services->receiver().connectTo(form.arg(at(1)).arg(m_port),
+                                         [&](Result<SenderModel> sender) { got = sender; });
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), kScanWaitMs);
+        QVERIFY2(*got, qPrintable(*got ? QString() : got->error()));
+        QCOMPARE((*got)->ip, at(1));
+        QCOMPARE((*got)->host, QStringLiteral("hotspot"));
+    }
+
+    void connectByAddressExplainsWhatIsThere_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing listening") << "none"
+                                           << "%1 is not a Dravnel sender (";
+        QTest::newRow("another service") << "ssh"
+                                         << "%1 is not a Dravnel sender (";
+        QTest::newRow("silent") << "silent"
+                                << "No answer from %1 within 3 s";
+        QTest::newRow("public address") << "public"
+                                        << "%1 is not on a local network";
+    }
+    void connectByAddressExplainsWhatIsThere() {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        QString typed = at(44) + QLatin1Char(':') + QString::number(m_port);
+        if (what == QLatin1String("ssh"))
+            host(44)->answerRaw("SSH-2.0-OpenSSH_9.2\r\n");
+        else if (what == QLatin1String("silent"))
+            host(44)->neverAnswer();
+        else if (what == QLatin1String("public"))
+            typed = QStringLiteral("93.184.216.34");
+        std::optional<Result<SenderModel>> got;
+        QElapsedTimer clock;
+        clock.start();
+        m_services->receiver().connectTo(typed, [&](Result<SenderModel> sender) { got = sender; });
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), kScanWaitMs);
+        QVERIFY(!*got);
+        QVERIFY2(got->error().contains(message.arg(typed)), qPrintable(got->error()));
+        // Within the information request's bound, whatever is at the other end.
+        QVERIFY(clock.elapsed() < SenderDiscovery::kInformationTimeoutMs + 2000);
     }
 
     void fewProbesInFlightStillCoverEveryHost() {

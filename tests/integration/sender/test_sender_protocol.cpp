@@ -480,7 +480,10 @@ private Q_SLOTS:
         const ShareError error = shareFiles({f->makeFile("x.txt", QByteArray("x"))});
         QVERIFY(error.hasErr);
         QCOMPARE(error.type, QStringLiteral("server"));
-        QCOMPARE(error.errMsg, QStringLiteral("The bound address is already in use"));
+        QCOMPARE(error.errMsg, QStringLiteral("Port %1 is already in use on 127.0.0.9: another "
+                                              "copy of Dravnel may be sharing, or another "
+                                              "program uses it.")
+                                   .arg(f->port()));
         occupant.close();
         // Nothing was held on to: the next share binds.
         QCOMPARE(shareFiles({f->makeFile("x.txt", QByteArray("x"))}), ShareError::started());

@@ -57,6 +57,18 @@ AppPage {
                     }
                 }
                 SettingsRow {
+                    objectName: "shareAddressRow"
+                    width: rows.width
+                    title: "Share on address"
+                    ComboBox {
+                        objectName: "shareAddressBox"
+                        model: settings.shareAddressChoices
+                        currentIndex: settings.shareAddressIndex
+                        implicitContentWidthPolicy: ComboBox.WidestText
+                        onActivated: (index) => settings.chooseShareAddress(index)
+                    }
+                }
+                SettingsRow {
                     objectName: "themeRow"
                     width: rows.width
                     title: "Toggle theme"

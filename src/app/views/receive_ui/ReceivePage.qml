@@ -66,7 +66,32 @@ AppPage {
         }
     }
 
-    header: TopBar { title: "Scan" }
+    header: TopBar {
+        title: "Scan"
+        trailing: ToolButton {
+            objectName: "connectByAddressButton"
+            Accessible.name: "Connect by address"
+            contentItem: MaterialIcon { name: "lan"; color: "white" }
+            onClicked: page.openConnectDialog()
+        }
+    }
+
+    // "Connect by address", while it is open.
+    property ConnectAddressDialog connectDialog: null
+    function openConnectDialog() {
+        const dialog = connectDialogComponent.createObject(page, { model: receiveModel })
+        dialog.closed.connect(() => {
+            if (page.connectDialog === dialog)
+                page.connectDialog = null
+            dialog.destroy(1000)
+        })
+        page.connectDialog = dialog
+        dialog.open()
+    }
+    Component {
+        id: connectDialogComponent
+        ConnectAddressDialog {}
+    }
 
     // Scanning.
     LottieView {
@@ -142,6 +167,28 @@ AppPage {
                 font.bold: true
                 font.pixelSize: 16
                 color: Colors.text
+            }
+            // What the scan saw, so the user can tell a firewall from a wrong network.
+            Label {
+                objectName: "scanDiagnostics"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, page.width - 32)
+                visible: text !== ""
+                topPadding: 12
+                text: receiveModel.diagnostics
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                color: Colors.text
+            }
+            Button {
+                objectName: "connectByAddressEmpty"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Connect by address"
+                flat: true
+                highlighted: true
+                font.capitalization: Font.MixedCase
+                onClicked: page.openConnectDialog()
             }
         }
     }

@@ -104,6 +104,18 @@ AppPage {
                 }
             }
 
+            Label {
+                objectName: "otherAddresses"
+                visible: text !== ""
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, page.width - 32)
+                text: shareModel.otherAddressesText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                color: Colors.text
+            }
+
             ReceiversCard {
                 objectName: "receiversCard"
                 visible: !ReceiverDataController.isEmpty

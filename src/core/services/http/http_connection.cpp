@@ -128,6 +128,7 @@ void HttpConnection::processInput() {
 
 void HttpConnection::dispatch(HttpRequest request) {
     request.peerAddress = m_socket->peerAddress();
+    request.localAddress = m_socket->localAddress();
     m_state = State::Answering;
     ++m_requestCount;
     if (!request.keepAlive || m_requestCount >= m_limits.maxRequestsPerConnection)

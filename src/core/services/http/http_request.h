@@ -21,6 +21,8 @@ struct HttpRequest {
     bool keepAlive = true;
     // Where the request came from (set by the server, not parsed).
     QHostAddress peerAddress;
+    // The server's own address the request arrived on (set by the server).
+    QHostAddress localAddress;
 
     // The first value of the header `name`, compared without regard to case.
     std::optional<QByteArray> header(QByteArrayView name) const;

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace dravnel::http {
 
@@ -16,19 +17,7 @@ constexpr int kAcceptRetryMs = 100;
 HttpServer::HttpServer(RequestHandler handler, HttpServerLimits limits, QObject* parent)
     : QObject(parent)
     , m_handler(std::move(handler))
-    , m_limits(limits)
-    , m_tcp(new QTcpServer(this)) {
-    m_tcp->setListenBacklogSize(kListenBacklog);
-    connect(m_tcp, &QTcpServer::newConnection, this, &HttpServer::acceptPending);
-    // QTcpServer stops accepting after an error such as running out of file handles; try again
-    // shortly instead of staying deaf for the rest of the share.
-    connect(m_tcp, &QTcpServer::acceptError, this, [this] {
-        QTimer::singleShot(kAcceptRetryMs, this, [this] {
-            if (m_tcp->isListening())
-                m_tcp->resumeAccepting();
-        });
-    });
-}
+    , m_limits(limits) {}
 
 HttpServer::~HttpServer() {
     // Connections are children; they abandon their pending answers as they go.
@@ -37,28 +26,52 @@ HttpServer::~HttpServer() {
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
-    if (!m_tcp->listen(address, port)) {
-        m_error = m_tcp->errorString();
+    auto* tcp = new QTcpServer(this);
+    tcp->setListenBacklogSize(kListenBacklog);
+    if (!tcp->listen(address, port)) {
+        m_error = tcp->errorString();
+        m_addressInUse = tcp->serverError() == QAbstractSocket::AddressInUseError;
+        delete tcp;
         return false;
     }
+    connect(tcp, &QTcpServer::newConnection, this, [this, tcp] { acceptPending(tcp); });
+    // QTcpServer stops accepting after an error such as running out of file handles; try again
+    // shortly instead of staying deaf for the rest of the share.
+    connect(tcp, &QTcpServer::acceptError, this, [this, tcp] {
+        QTimer::singleShot(kAcceptRetryMs, tcp, [tcp] {
+            if (tcp->isListening())
+                tcp->resumeAccepting();
+        });
+    });
+    m_listeners.append(tcp);
     m_error.clear();
+    m_addressInUse = false;
     return true;
 }
 
 bool HttpServer::isListening() const {
-    return m_tcp->isListening();
+    return std::any_of(m_listeners.begin(), m_listeners.end(),
+                       [](const QTcpServer* tcp) { return tcp->isListening(); });
 }
 
 QHostAddress HttpServer::serverAddress() const {
-    return m_tcp->serverAddress();
+    return m_listeners.isEmpty() ? QHostAddress() : m_listeners.first()->serverAddress();
 }
 
 quint16 HttpServer::serverPort() const {
-    return m_tcp->serverPort();
+    return m_listeners.isEmpty() ? 0 : m_listeners.first()->serverPort();
+}
+
+QList<QHostAddress> HttpServer::serverAddresses() const {
+    QList<QHostAddress> addresses;
+    for (const QTcpServer* tcp : m_listeners)
+        addresses.append(tcp->serverAddress());
+    return addresses;
 }
 
 void HttpServer::close() {
-    m_tcp->close();
+    for (QTcpServer* tcp : std::as_const(m_listeners))
+        tcp->close();
     const auto connections = m_connections;
     for (HttpConnection* connection : connections)
         connection->closeWhenIdle();
@@ -66,8 +79,8 @@ void HttpServer::close() {
         Q_EMIT drained();
 }
 
-void HttpServer::acceptPending() {
-    while (QTcpSocket* socket = m_tcp->nextPendingConnection()) {
+void HttpServer::acceptPending(QTcpServer* tcp) {
+    while (QTcpSocket* socket = tcp->nextPendingConnection()) {
         const QHostAddress peer = socket->peerAddress();
         if (!admit(peer)) {
             socket->abort();
@@ -79,7 +92,7 @@ void HttpServer::acceptPending() {
         m_byAddress[connection->peerAddress()].append(connection);
         connect(connection, &HttpConnection::closed, this, [this, connection] {
             forget(connection);
-            if (m_connections.isEmpty() && !m_tcp->isListening())
+            if (m_connections.isEmpty() && !isListening())
                 Q_EMIT drained();
         });
     }

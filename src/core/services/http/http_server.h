@@ -17,7 +17,7 @@ namespace dravnel::http {
 
 class HttpConnection;
 
-// A small HTTP/1.1 server: one address and port, one handler for every request. Everything runs
+// A small HTTP/1.1 server: one port on one or more addresses, one handler for every request. Everything runs
 // on the thread that owns it; each connection keeps its own state, so an answer that waits (an
 // approval) never holds up another connection. Connections are shared fairly between addresses
 // (see HttpServerLimits), so one client cannot keep the others out.
@@ -28,12 +28,17 @@ public:
                         QObject* parent = nullptr);
     ~HttpServer() override;
 
-    // Binds and starts accepting. On failure errorString() says why, in the system's words.
+    // Binds one more address and starts accepting there. On failure errorString() says why, in
+    // the system's words, and isAddressInUse() whether the port was taken.
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return m_error; }
+    bool isAddressInUse() const { return m_addressInUse; }
     bool isListening() const;
+    // The first address bound, and its port.
     QHostAddress serverAddress() const;
     quint16 serverPort() const;
+    // Every address bound, in the order of listen().
+    QList<QHostAddress> serverAddresses() const;
 
     // Stops accepting. Answers under way (downloads, pending approvals) run to their end; idle
     // connections are closed.
@@ -49,17 +54,18 @@ Q_SIGNALS:
     void drained();
 
 private:
-    void acceptPending();
+    void acceptPending(QTcpServer* tcp);
     bool admit(const QHostAddress& peer);
     HttpConnection* evictionCandidate(qsizetype newcomerHolds) const;
     void forget(HttpConnection* connection);
 
     RequestHandler m_handler;
     HttpServerLimits m_limits;
-    QTcpServer* m_tcp;
+    QList<QTcpServer*> m_listeners;
     QSet<HttpConnection*> m_connections;
     QHash<QHostAddress, QList<HttpConnection*>> m_byAddress;
     QString m_error;
+    bool m_addressInUse = false;
 };
 
 } // namespace dravnel::http

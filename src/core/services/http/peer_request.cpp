@@ -114,7 +114,9 @@ PeerRequest::PeerRequest(PeerRequestLimits limits, Done done, QObject* parent)
     m_idleTimer.setSingleShot(true);
     m_totalTimer.setSingleShot(true);
     const auto timedOut = [this](int ms) {
-        finish(Error{QStringLiteral("no answer within %1 s").arg(double(ms) / 1000.0, 0, 'g', 3)});
+        finish(Error{QStringLiteral("%1 %2 s")
+                         .arg(QLatin1String(kNoAnswerWithin))
+                         .arg(double(ms) / 1000.0, 0, 'g', 3)});
     };
     connect(&m_idleTimer, &QTimer::timeout, this,
             [this, timedOut] { timedOut(m_limits.idleTimeoutMs); });

@@ -38,6 +38,9 @@ Result<QUrl> senderUrl(const SenderModel& sender, const QString& path,
 // object, or nests deeper than any real answer does, is refused.
 Result<nlohmann::ordered_json> decodePeerObject(const QByteArray& body);
 
+// How the failure of a request that ran out of time begins.
+inline constexpr char kNoAnswerWithin[] = "no answer within";
+
 // The whole body of a peer's answer, or why there is none.
 using PeerAnswer = Result<QByteArray>;
 

@@ -5,12 +5,15 @@
 #include "controllers/raw_text_controller.h"
 #include "methods/assets.h"
 #include "methods/history.h"
+#include "methods/network.h"
 #include "platform/platform.h"
 #include "services/files/file_methods.h"
 #include "services/http/peer_request.h"
 #include "services/receive/file_download.h"
+#include "services/receive/scan_diagnostics.h"
 #include "services/receive/sender_discovery.h"
 #include "services/receive/speed_sampler.h"
+#include "services/receive/typed_address.h"
 #include "services/service_hooks.h"
 #include "store/box.h"
 
@@ -212,13 +215,58 @@ SenderDiscovery* ReceiverService::scan(std::function<void(QList<SenderModel>)> d
                                        QObject* parent) {
     auto* discovery = new SenderDiscovery(m_hooks.servicePort(), parent ? parent : this);
     connect(discovery, &SenderDiscovery::finished, discovery,
-            [discovery, done = std::move(done)](const QList<SenderModel>& senders) {
+            [this, discovery, done = std::move(done)](const QList<SenderModel>& senders) {
                 discovery->deleteLater();
+                m_lastScanReport = discovery->report();
                 if (done)
                     done(senders);
             });
-    discovery->start(m_hooks.localAddresses());
+    m_lastScanAddresses = m_hooks.localAddresses();
+    discovery->start(m_lastScanAddresses);
     return discovery;
+}
+
+QStringList ReceiverService::lastScanDiagnostics() const {
+    return scanDiagnostics(m_lastScanReport, m_lastScanAddresses, methods::allAddresses(),
+                           m_hooks.servicePort());
+}
+
+QObject* ReceiverService::connectTo(const QString& typed,
+                                    std::function<void(Result<SenderModel>)> done) {
+    const Result<TypedAddress> address = parseTypedAddress(typed, m_hooks.servicePort());
+    if (!address) {
+        later([done, error = Error{address.error()}] { done(error); });
+        return nullptr;
+    }
+    const QString where = QStringLiteral("%1:%2").arg(address->host).arg(address->port);
+    const int timeoutMs = SenderDiscovery::kInformationTimeoutMs;
+    return askServerInformation(
+        address->host, address->port, timeoutMs,
+        [where, timeoutMs, done = std::move(done)](InformationOutcome outcome) {
+            switch (outcome.verdict) {
+            case HostVerdict::Sender:
+                done(std::move(*outcome.sender));
+                return;
+            case HostVerdict::NoAnswer:
+                done(Error{QStringLiteral("No answer from %1 within %2 s: is Dravnel sharing "
+                                          "there, and does its firewall allow incoming TCP "
+                                          "port %3?")
+                               .arg(where)
+                               .arg(timeoutMs / 1000)
+                               .arg(where.section(QLatin1Char(':'), 1))});
+                return;
+            case HostVerdict::NotASender:
+            case HostVerdict::InvalidAnswer:
+                done(Error{QStringLiteral("%1 is %2 (%3).")
+                               .arg(where,
+                                    outcome.verdict == HostVerdict::NotASender
+                                        ? QStringLiteral("not a Dravnel sender")
+                                        : QStringLiteral("no valid Dravnel sender"),
+                                    outcome.detail.left(120))});
+                return;
+            }
+        },
+        this);
 }
 
 void ReceiverService::probe(const QString& address,

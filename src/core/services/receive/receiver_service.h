@@ -3,6 +3,7 @@
 #include "models/sender_model.h"
 #include "services/files/paths_info.h"
 #include "services/receive/access_answer.h"
+#include "services/receive/sender_discovery.h"
 #include "services/receive/sender_probe.h"
 
 #include <QHash>
@@ -41,6 +42,15 @@ public:
     // them by host number first and network second. The returned scan (owned by `parent`, or by
     // this object) may be deleted to abort it.
     SenderDiscovery* scan(std::function<void(QList<SenderModel>)> done, QObject* parent = nullptr);
+    // What the last finished scan saw; set before its `done` runs.
+    const ScanReport& lastScanReport() const { return m_lastScanReport; }
+    // Why the last scan listed nobody, in lines for the user (scanDiagnostics).
+    QStringList lastScanDiagnostics() const;
+    // Asks the host the user typed ("HOST", "HOST:PORT" or the QR code's URL; see
+    // parseTypedAddress) for its server information directly, without a scan. `done` gets the
+    // sender, or a message for the user, within the 3 s bound of the information request.
+    // Deleting the returned request (nullptr when the text was refused) drops it.
+    QObject* connectTo(const QString& typed, std::function<void(Result<SenderModel>)> done);
     // One probe of `address` on the service port, bounded by 2500 ms.
     void probe(const QString& address, std::function<void(std::optional<ProbeHit>)> done);
 
@@ -105,6 +115,8 @@ private:
     const ServiceHooks& m_hooks;
     QPointer<PercentageController> m_progress;
     QPointer<RawTextController> m_rawText;
+    ScanReport m_lastScanReport;
+    QStringList m_lastScanAddresses;
     std::optional<int> m_id;
     std::optional<qint64> m_secretCode;
     std::optional<PathsInfo> m_pathsInfo;

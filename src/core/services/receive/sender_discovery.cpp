@@ -14,8 +14,10 @@ SenderDiscovery::SenderDiscovery(quint16 port, QObject* parent)
     , m_port(port) {}
 
 SenderDiscovery::~SenderDiscovery() {
-    if (m_information)
-        m_information->cancel();
+    for (const QPointer<PeerRequest>& request : std::as_const(m_information)) {
+        if (request)
+            request->cancel();
+    }
 }
 
 void SenderDiscovery::start(const QStringList& addresses) {
@@ -25,7 +27,13 @@ void SenderDiscovery::start(const QStringList& addresses) {
         for (const QString& prefix : prefixes)
             m_hosts.append(prefix + QLatin1Char('.') + QString::number(host));
     }
+    for (const QString& prefix : prefixes) {
+        const QString network = prefix + QStringLiteral(".0/24");
+        if (!m_report.networks.contains(network))
+            m_report.networks.append(network);
+    }
     m_states.assign(size_t(m_hosts.size()), ProbeState::Waiting);
+    m_outcomes.assign(size_t(m_hosts.size()), InformationOutcome{});
     const int allowed = raiseOpenFileLimit();
     m_maxInFlight = m_maxInFlight > 0 ? std::min(m_maxInFlight, allowed) : allowed;
     if (m_hosts.isEmpty()) {
@@ -50,36 +58,50 @@ void SenderDiscovery::launchProbes() {
 }
 
 void SenderDiscovery::onProbeFinished(int index, bool connected) {
-    m_states[size_t(index)] = connected ? ProbeState::Open : ProbeState::Closed;
+    if (!connected) {
+        m_states[size_t(index)] = ProbeState::Closed;
+        --m_inFlight;
+        launchProbes();
+        advance();
+        return;
+    }
+    // The information request takes over the probe's place in flight.
+    m_states[size_t(index)] = ProbeState::Asking;
+    ++m_report.accepted;
+    m_information.append(askServerInformation(
+        m_hosts.at(index), m_port, kInformationTimeoutMs,
+        [this, index](InformationOutcome outcome) { onInformation(index, std::move(outcome)); },
+        this));
+}
+
+void SenderDiscovery::onInformation(int index, InformationOutcome outcome) {
+    m_states[size_t(index)] = ProbeState::Answered;
+    m_outcomes[size_t(index)] = std::move(outcome);
     --m_inFlight;
+    m_information.removeIf([](const QPointer<PeerRequest>& request) { return request.isNull(); });
     launchProbes();
     advance();
 }
 
 void SenderDiscovery::advance() {
-    // Results are taken strictly in probe order; one information request at a time.
-    while (!m_finished && !m_waitingForInformation && m_cursor < m_hosts.size()) {
+    // Results are taken strictly in probe order, however the answers arrive.
+    while (!m_finished && m_cursor < m_hosts.size()) {
         const ProbeState state = m_states[size_t(m_cursor)];
-        if (state == ProbeState::Waiting || state == ProbeState::Running)
+        if (state != ProbeState::Closed && state != ProbeState::Answered)
             return;
         const int index = m_cursor++;
         if (state == ProbeState::Closed)
             continue;
-        m_waitingForInformation = true;
-        m_information = requestServerInformation(
-            m_hosts.at(index), QString::number(m_port), kInformationTimeoutMs,
-            [this](std::optional<SenderModel> sender) {
-                m_waitingForInformation = false;
-                m_information = nullptr;
-                if (sender) {
-                    m_senders.append(*sender);
-                    Q_EMIT senderFound(*sender);
-                }
-                advance();
-            },
-            this);
+        InformationOutcome& outcome = m_outcomes[size_t(index)];
+        if (outcome.sender) {
+            m_senders.append(*outcome.sender);
+            Q_EMIT senderFound(*outcome.sender);
+        } else {
+            m_report.rejected.append({m_hosts.at(index), outcome.verdict, outcome.detail});
+        }
+        outcome = {};
     }
-    if (!m_finished && !m_waitingForInformation && m_cursor >= m_hosts.size())
+    if (!m_finished && m_cursor >= m_hosts.size())
         finish();
 }
 

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace dravnel {
@@ -60,15 +62,26 @@ void probeHost(const QString& address, quint16 port, int timeoutMs,
     probe->start();
 }
 
-PeerRequest* requestServerInformation(const QString& host, const QString& port, int timeoutMs,
-                                      std::function<void(std::optional<SenderModel>)> done,
-                                      QObject* parent) {
+QString verdictText(HostVerdict verdict, int timeoutMs) {
+    switch (verdict) {
+    case HostVerdict::Sender:
+        return QStringLiteral("a Dravnel sender");
+    case HostVerdict::NotASender:
+        return QStringLiteral("not a Dravnel sender");
+    case HostVerdict::InvalidAnswer:
+        return QStringLiteral("an invalid answer");
+    case HostVerdict::NoAnswer:
+        return QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0, 0, 'g', 3);
+    }
+    return {};
+}
+
+PeerRequest* askServerInformation(const QString& host, quint16 port, int timeoutMs,
+                                  std::function<void(InformationOutcome)> done, QObject* parent) {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host, QUrl::StrictMode);
-    bool portOk = false;
-    const uint portNumber = port.toUInt(&portOk);
-    url.setPort(portOk && portNumber <= 65535 ? int(portNumber) : -1);
+    url.setPort(port > 0 ? int(port) : -1);
     url.setPath(QStringLiteral("/dravnel-server"));
 
     PeerRequestLimits limits;
@@ -77,29 +90,46 @@ PeerRequest* requestServerInformation(const QString& host, const QString& port, 
     return PeerRequest::get(
         url, {}, limits,
         [host, done = std::move(done)](PeerAnswer answer) {
+            InformationOutcome outcome;
             if (!answer) {
-                done(std::nullopt);
+                outcome.verdict = answer.error().startsWith(QLatin1String(kNoAnswerWithin))
+                                      ? HostVerdict::NoAnswer
+                                      : HostVerdict::NotASender;
+                outcome.detail = answer.error();
+                done(std::move(outcome));
                 return;
             }
-            const Result<SenderModel> sender = [&]() -> Result<SenderModel> {
-                const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
-                if (!object)
-                    return Error{object.error()};
-                Result<SenderModel> read = SenderModel::fromJson(*object);
-                if (read) {
-                    if (const QString why = implausibility(*read, host); !why.isEmpty())
-                        return Error{why};
-                }
-                return read;
-            }();
-            if (!sender) {
-                qDebug().noquote()
-                    << QStringLiteral("%1 is no sender: %2").arg(host, sender.error());
-                done(std::nullopt);
+            const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
+            if (!object) {
+                outcome.verdict = HostVerdict::NotASender;
+                outcome.detail = object.error();
+                done(std::move(outcome));
                 return;
             }
-            done(*sender);
+            Result<SenderModel> read = SenderModel::fromJson(*object);
+            QString why = read ? implausibility(*read, host) : read.error();
+            if (!why.isEmpty()) {
+                qDebug().noquote() << QStringLiteral("%1 is no sender: %2").arg(host, why);
+                outcome.verdict = HostVerdict::InvalidAnswer;
+                outcome.detail = why;
+                done(std::move(outcome));
+                return;
+            }
+            outcome.verdict = HostVerdict::Sender;
+            outcome.sender = std::move(*read);
+            done(std::move(outcome));
         },
+        parent);
+}
+
+PeerRequest* requestServerInformation(const QString& host, const QString& port, int timeoutMs,
+                                      std::function<void(std::optional<SenderModel>)> done,
+                                      QObject* parent) {
+    bool portOk = false;
+    const uint portNumber = port.toUInt(&portOk);
+    return askServerInformation(
+        host, portOk && portNumber <= 65535 ? quint16(portNumber) : 0, timeoutMs,
+        [done = std::move(done)](InformationOutcome outcome) { done(std::move(outcome.sender)); },
         parent);
 }
 

@@ -32,6 +32,29 @@ QStringList networkPrefixes(const QStringList& addresses);
 void probeHost(const QString& address, quint16 port, int timeoutMs,
                std::function<void(std::optional<ProbeHit>)> done);
 
+// Why a host that accepted the probe was not listed, or that it was.
+enum class HostVerdict {
+    Sender,        // valid server information
+    NotASender,    // no HTTP, an error status, or an answer that is no JSON object
+    InvalidAnswer, // a JSON object that is no valid server information of that host
+    NoAnswer,      // nothing within the time-out
+};
+
+struct InformationOutcome {
+    HostVerdict verdict = HostVerdict::NoAnswer;
+    std::optional<SenderModel> sender; // set for HostVerdict::Sender
+    QString detail;                    // the reason in words, for the other verdicts
+};
+
+// The verdict in words, as diagnostics print it: "not a Dravnel sender", ...
+QString verdictText(HostVerdict verdict, int timeoutMs);
+
+// Asks `host` for its server information (bounded by `timeoutMs`) and says what it is.
+// Deleting the returned request aborts it without calling `done`.
+PeerRequest* askServerInformation(const QString& host, quint16 port, int timeoutMs,
+                                  std::function<void(InformationOutcome)> done,
+                                  QObject* parent = nullptr);
+
 // Asks `host` for its server information (bounded by `timeoutMs`). Nothing when the host is no
 // sender: no answer, not a valid object, a wrongly typed field, or information that does not
 // describe the host that answered (another address, no usable port, an impossible file count).

@@ -14,6 +14,8 @@ class ApprovalRequest : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString receiverName READ receiverName CONSTANT)
     Q_PROPERTY(QString receiverOs READ receiverOs CONSTANT)
+    Q_PROPERTY(QString receiverAddress READ receiverAddress CONSTANT)
+    Q_PROPERTY(bool isRawText READ isRawText CONSTANT)
     Q_PROPERTY(bool isAbandoned READ isAbandoned NOTIFY abandoned)
 public:
     ApprovalRequest(QString receiverName, QString receiverOs,
@@ -23,9 +25,20 @@ public:
 
     QString receiverName() const { return m_name; }
     QString receiverOs() const { return m_os; }
-    // The address the request came from, as the sender saw it.
+    // The address the request came from, which the receiver cannot choose as it can its name;
+    // empty when unknown.
     QString receiverAddress() const { return m_address; }
-    void setReceiverAddress(const QString& address) { m_address = address; }
+    // The share is a text, so the prompt asks about "text" rather than "files".
+    bool isRawText() const { return m_isRawText; }
+    // Set by the sender before the prompt sees the request.
+    void setOrigin(const QString& address, bool isRawText) {
+        m_address = address;
+        m_isRawText = isRawText;
+    }
+    // "files", or "text" for a text share: what the receiver asks for.
+    QString whatIsShared() const {
+        return m_isRawText ? QStringLiteral("text") : QStringLiteral("files");
+    }
     bool isAnswered() const { return m_answered; }
     bool isAbandoned() const { return m_abandoned; }
 
@@ -41,6 +54,7 @@ private:
     QString m_name;
     QString m_os;
     QString m_address;
+    bool m_isRawText = false;
     std::function<void(bool)> m_onAnswer;
     bool m_answered = false;
     bool m_abandoned = false;

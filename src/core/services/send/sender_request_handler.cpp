@@ -36,7 +36,7 @@ void SenderRequestHandler::operator()(const HttpRequest& request,
         route = Route{Endpoint::Refused, {}, false};
     switch (route.endpoint) {
     case Endpoint::ServerInfo:
-        answer(response, session.serverInfo);
+        answer(response, session.serverInfoFor(session.addressFor(request.localAddress)));
         return;
     case Endpoint::AccessCode:
         askForAccess(request, response);
@@ -90,7 +90,9 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
                 guesses->forgive(peer);
             answer(response, accessAnswer(*session, accepted));
         });
-    approval->setReceiverAddress(peer.toString());
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    approval->setOrigin(isV4 ? QHostAddress(v4).toString() : peer.toString(), m_session->isRawText);
     QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
     QObject::connect(response.get(), &http::HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);

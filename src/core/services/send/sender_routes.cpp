@@ -27,15 +27,17 @@ QString peerText(const QByteArray& value) {
 } // namespace
 
 QByteArray requestUrl(const ShareSession& session, const http::HttpRequest& request) {
+    const QString local = session.addressFor(request.localAddress);
     const QByteArray host =
-        request.host().value_or(session.address.toUtf8() + ':' + QByteArray::number(session.port));
+        request.host().value_or(local.toUtf8() + ':' + QByteArray::number(session.port));
     return "http://" + host + request.target;
 }
 
 Route route(const ShareSession& session, const http::HttpRequest& request) {
     const QByteArray url = requestUrl(session, request);
-    const QByteArray base =
-        "http://" + session.address.toUtf8() + ':' + QByteArray::number(session.port);
+    // Each address answers only to requests addressed to itself.
+    const QString local = session.addressFor(request.localAddress);
+    const QByteArray base = "http://" + local.toUtf8() + ':' + QByteArray::number(session.port);
     const QByteArray codeBase = base + '/' + QByteArray::number(session.code);
 
     static const std::pair<const char*, Endpoint> fixed[] = {

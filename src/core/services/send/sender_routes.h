@@ -30,11 +30,11 @@ struct Route {
     bool wrongCode = false;
 };
 
-// The URL a request is routed by: "http://", the Host header as sent (the server's own address
-// and port without one), and the request target as sent.
+// The URL a request is routed by: "http://", the Host header as sent (the address the request
+// arrived on and the port without one), and the request target as sent.
 QByteArray requestUrl(const ShareSession& session, const http::HttpRequest& request);
-// Routes by whole-URL comparison, so only requests addressed to the chosen address and port as
-// text, without a query, reach the fixed endpoints.
+// Routes by whole-URL comparison, so only requests addressed to the address they arrived on and
+// the port as text, without a query, reach the fixed endpoints.
 Route route(const ShareSession& session, const http::HttpRequest& request);
 
 inline constexpr qsizetype kMaxPeerText = 256;

@@ -4,6 +4,7 @@
 #include "controllers/receiver_data_controller.h"
 #include "methods/assets.h"
 #include "methods/history.h"
+#include "methods/network.h"
 #include "methods/random_number.h"
 #include "models/share_error_model.h"
 #include "platform/platform.h"
@@ -141,9 +142,28 @@ void SenderService::getFilesPath(const QStringList& appList, std::function<void(
 }
 
 void SenderService::assignIP() {
-    const QStringList addresses = m_hooks.localAddresses();
-    if (!addresses.isEmpty())
+    QStringList addresses = m_hooks.localAddresses();
+    const std::optional<QString> chosen =
+        m_hooks.chosenAddress ? m_hooks.chosenAddress : app_data::shareAddress();
+    if (chosen && !chosen->isEmpty()) {
+        // A bridge's address is no automatic candidate, but the user may choose it.
+        const QStringList existing = methods::allAddresses();
+        const bool exists =
+            addresses.contains(*chosen) ||
+            (existing.contains(*chosen) && methods::isPrivateIPv4(QHostAddress(*chosen)));
+        if (exists) {
+            addresses.removeAll(*chosen);
+            addresses.prepend(*chosen);
+        } else if (!addresses.isEmpty()) {
+            Q_EMIT notice(QStringLiteral("The chosen address %1 is no longer on this computer; "
+                                         "sharing on %2 instead.")
+                              .arg(*chosen, addresses.first()));
+        }
+    }
+    if (!addresses.isEmpty()) {
         m_serverAddress = addresses.first();
+        m_serverAddresses = addresses;
+    }
 }
 
 ShareError SenderService::startServer(const QStringList& fileList, bool isApk, bool isRawText) {
@@ -166,10 +186,30 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
                  self->takeReport(progress.receiverId, progress.report);
          }});
     auto* server = new http::HttpServer(handler, {}, this);
-    if (!server->listen(address, m_hooks.servicePort())) {
-        const QString error = server->errorString();
+    const quint16 port = m_hooks.servicePort();
+    if (!server->listen(address, port)) {
+        const QString error =
+            server->isAddressInUse()
+                ? QStringLiteral("Port %1 is already in use on %2: another copy of Dravnel may "
+                                 "be sharing, or another program uses it.")
+                      .arg(port)
+                      .arg(m_serverAddress)
+                : server->errorString();
         delete server; // released, so a later share can bind again
         return ShareError::serverFailed(error);
+    }
+    // The other candidates too, each on its own address (never the wildcard), so receivers on
+    // every network of this computer reach the share.
+    QStringList served{m_serverAddress};
+    for (const QString& other : std::as_const(m_serverAddresses)) {
+        const QHostAddress otherAddress(other);
+        if (served.contains(other) || otherAddress.isNull())
+            continue;
+        if (server->listen(otherAddress, server->serverPort()))
+            served.append(other);
+        else
+            Q_EMIT notice(
+                QStringLiteral("Not sharing on %1: %2").arg(other, server->errorString()));
     }
     const Result<Profile> owner = profile();
     if (!owner) {
@@ -180,6 +220,7 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
     const QByteArray& avatar = owner->avatar;
 
     session->address = m_serverAddress;
+    session->addresses = served;
     session->port = server->serverPort();
     session->code = methods::getRandomNumber();
     session->fileList = fileList;
@@ -187,23 +228,30 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
     session->isRawText = isRawText;
     session->sharedText = m_sharedText;
 
-    json info;
-    info["ip"] = server->serverAddress().toString().toStdString();
-    info["port"] = server->serverPort();
-    info["host"] = username.toStdString();
-    info["os"] = Platform::instance().systemName().toStdString();
-    info["version"] = Platform::instance().systemVersion().toStdString();
-    info["files-count"] = fileList.size();
-    info["avatar"] = avatarArray(avatar);
-    info["type"] = session->type().toStdString();
-    session->serverInfo =
-        QByteArray::fromStdString(info.dump(-1, ' ', false, json::error_handler_t::replace));
+    // Each address answers with itself as "ip", so a receiver on any of the networks is told
+    // an address it can reach; the rest of the answer is the same everywhere.
+    const auto serverInfo = [&](const QString& ip) {
+        json info;
+        info["ip"] = ip.toStdString();
+        info["port"] = server->serverPort();
+        info["host"] = username.toStdString();
+        info["os"] = Platform::instance().systemName().toStdString();
+        info["version"] = Platform::instance().systemVersion().toStdString();
+        info["files-count"] = fileList.size();
+        info["avatar"] = avatarArray(avatar);
+        info["type"] = session->type().toStdString();
+        return QByteArray::fromStdString(info.dump(-1, ' ', false, json::error_handler_t::replace));
+    };
+    session->serverInfo = serverInfo(server->serverAddress().toString());
+    for (const QString& other : std::as_const(served).sliced(1))
+        session->serverInfoByAddress.insert(other, serverInfo(other));
 
     m_server = server;
     m_everStarted = true;
     m_randomSecretCode = session->code;
     m_avatar = avatar;
     m_boundAddress = server->serverAddress().toString();
+    m_serverAddresses = served;
     m_boundPort = server->serverPort();
     m_skarvelURL =
         QStringLiteral("http://%1:%2/dravnel-server").arg(m_serverAddress).arg(m_boundPort);

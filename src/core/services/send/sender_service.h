@@ -44,8 +44,9 @@ public:
     // Takes `appList` as the file list, or asks the file picker when it is empty; answers
     // whether there is anything to share.
     void getFilesPath(const QStringList& appList, std::function<void(bool)> done);
-    // Takes the first local address as the one to serve on; keeps the previous one when there
-    // is none.
+    // Takes the address to serve on: the one chosen (for this run, or stored in Settings) when
+    // the computer still has it, else the first candidate; the other candidates are served on
+    // too. Keeps the previous addresses when there is none.
     void assignIP();
     // Stops the server from listening; answers under way run to their end. Shows "Server not
     // started yet" when no share was ever started.
@@ -58,6 +59,8 @@ public:
 
     // --- state of the current (or last) share ---
     QString serverAddress() const { return m_serverAddress; }
+    // Every address the share serves on, the one shown first (bound ones while serving).
+    QStringList serverAddresses() const { return m_serverAddresses; }
     QStringList fileList() const { return m_fileList; }
     qint64 randomSecretCode() const { return m_randomSecretCode; }
     QByteArray avatar() const { return m_avatar; }
@@ -75,6 +78,9 @@ Q_SIGNALS:
     void shareStarted();
     // The server stopped listening (downloads under way still finish).
     void shareStopped();
+    // Something the sending user should know that does not stop the share (a chosen address
+    // that is gone, an address that could not be bound).
+    void notice(const QString& message);
     // A receiver's progress report, as stored in ReceiverDataController.
     void reportReceived(const QString& receiverId, const dravnel::ReceiverReport& report);
     // The files of a share that starts could not be recorded in the sent history.
@@ -89,6 +95,7 @@ private:
     const ServiceHooks& m_hooks;
     QPointer<ReceiverDataController> m_receivers;
     QString m_serverAddress;
+    QStringList m_serverAddresses;
     QPointer<http::HttpServer> m_server;
     bool m_everStarted = false;
     QStringList m_fileList;
