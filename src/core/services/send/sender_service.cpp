@@ -184,6 +184,9 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
     session->isApk = isApk;
     session->isRawText = isRawText;
     session->sharedText = m_sharedText;
+    session->hostName = username;
+    session->systemName = Platform::instance().systemName();
+    session->avatar = avatar;
 
     json info;
     info["ip"] = server->serverAddress().toString().toStdString();

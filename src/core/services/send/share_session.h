@@ -17,6 +17,10 @@ struct ShareSession {
     bool isRawText = false;
     QString sharedText;
     QByteArray serverInfo; // the "/dravnel-server" answer, compact JSON
+    // The public details the web page shows before approval, as in the server information.
+    QString hostName;
+    QString systemName;
+    QByteArray avatar;
 
     // The share's type as the wire words it.
     QString type() const;
