@@ -229,7 +229,8 @@ private Q_SLOTS:
         QCOMPARE(f->prompt.requests[0]->receiverOs(), QStringLiteral("browser"));
 
         // A second request from the same address while the first waits is denied at once.
-        const auto second = send("POST", "/browser/access", {"Content-Length: 0"});
+        const auto second =
+            send("POST", "/browser/access", {"X-Visitor-Name: again", "Content-Length: 0"});
         QCOMPARE(json(second).value("accepted").toBool(true), false);
         QCOMPARE(f->prompt.requests.size(), size_t(1));
 
@@ -240,6 +241,18 @@ private Q_SLOTS:
         QVERIFY(cookie.endsWith("; Path=/; HttpOnly; SameSite=Strict"));
         // Never the access code of the protocol's receivers.
         QVERIFY(!answer->raw.contains(QByteArray::number(SkarvelSender::randomSecretCode())));
+    }
+
+    // What another web site can make a browser send (a form post, without the page's header)
+    // raises no dialog.
+    void formOfAnotherSiteRaisesNoDialog() {
+        shareFiles();
+        const auto answer = send("POST", "/browser/access",
+                                 {"Content-Type: application/x-www-form-urlencoded",
+                                  "Origin: http://elsewhere.example", "Content-Length: 0"});
+        QVERIFY(answer);
+        QCOMPARE(json(answer).value("accepted").toBool(true), false);
+        QVERIFY(f->prompt.requests.empty());
     }
 
     void deniedVisitorGetsNothing() {

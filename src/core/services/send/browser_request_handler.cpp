@@ -117,8 +117,11 @@ void BrowserRequestHandler::askForAccess(const HttpRequest& request,
                                          const HttpResponsePtr& response) const {
     ApprovalPrompt* prompt = m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr;
     const QHostAddress peer = request.peerAddress;
-    // One waiting request per address, shared with the receivers' access requests.
-    if (!prompt || m_waitingApprovals->contains(peer)) {
+    // One waiting request per address, shared with the receivers' access requests. The page
+    // always sends its name header; a plain form of another web site cannot, so it raises no
+    // dialog.
+    const bool fromPage = request.header(routes::kNameHeader).has_value();
+    if (!prompt || !fromPage || m_waitingApprovals->contains(peer)) {
         answerJson(response, json{{"accepted", false}});
         return;
     }
