@@ -13,12 +13,14 @@ SystemIcons::Icon SystemIcons::forSystem(const QString& os) {
         const char* color;
     };
     // Colours from the Material palette: green A400, blue grey 300 and blue 400.
-    static constexpr std::array<Row, 5> kRows = {{
+    static constexpr std::array<Row, 6> kRows = {{
         {"android", Kind::Material, "android", "#00E676"},
         {"ios", Kind::Material, "apple", "#90A4AE"},
         {"windows", Kind::Material, "laptop_windows", "#42A5F5"},
         {"macos", Kind::Material, "laptop_mac", "#90A4AE"},
         {"linux", Kind::Svg, "assets/unicons/linux.svg", "#90A4AE"},
+        // Visitors of the web page, who have no system of their own to show.
+        {"browser", Kind::Material, "public", "#42A5F5"},
     }};
     for (const Row& row : kRows) {
         if (os == QLatin1String(row.os))

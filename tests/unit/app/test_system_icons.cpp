@@ -34,6 +34,10 @@ private Q_SLOTS:
                                << "svg"
                                << "assets/unicons/linux.svg"
                                << "#90A4AE";
+        QTest::newRow("browser") << "browser"
+                                 << "material"
+                                 << "public"
+                                 << "#42A5F5";
         // Names are compared exactly, as peers send them.
         for (const char* other : {"", "Windows", "LINUX", "mac", "freebsd", " linux"})
             QTest::addRow("none: '%s'", other) << other << "none"

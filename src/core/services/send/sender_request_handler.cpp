@@ -21,8 +21,10 @@ void answer(const HttpResponsePtr& response, const QByteArray& body) {
 } // namespace
 
 SenderRequestHandler::SenderRequestHandler(std::shared_ptr<const ShareSession> session, Hooks hooks)
-    : m_session(std::move(session))
-    , m_hooks(std::move(hooks)) {}
+    : m_session(session)
+    , m_hooks(hooks)
+    , m_browser(std::move(session), {std::move(hooks.approvalPrompt), std::move(hooks.report)},
+                m_waitingApprovals) {}
 
 void SenderRequestHandler::operator()(const HttpRequest& request,
                                       const HttpResponsePtr& response) const {
@@ -34,6 +36,12 @@ void SenderRequestHandler::operator()(const HttpRequest& request,
                            route.endpoint == Endpoint::Download;
     if (needsCode && m_guesses->isBlocked(request.peerAddress))
         route = Route{Endpoint::Refused, {}, false};
+    const auto serveFile = [this](const QByteArray& indexPiece, const HttpResponsePtr& answer,
+                                  const FileHeaders& headers) {
+        download(indexPiece, answer, headers);
+    };
+    if (m_browser.handle(request, response, route, serveFile))
+        return;
     switch (route.endpoint) {
     case Endpoint::ServerInfo:
         answer(response, session.serverInfoFor(session.addressFor(request.localAddress)));
@@ -99,8 +107,8 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
     prompt->ask(approval);
 }
 
-void SenderRequestHandler::download(const QByteArray& indexPiece,
-                                    const HttpResponsePtr& response) const {
+void SenderRequestHandler::download(const QByteArray& indexPiece, const HttpResponsePtr& response,
+                                    const FileHeaders& headers) const {
     const Result<QString> path = downloadPath(*m_session, indexPiece);
     if (!path) {
         answer(response, path.error().toUtf8());
@@ -112,10 +120,14 @@ void SenderRequestHandler::download(const QByteArray& indexPiece,
         return;
     }
     FileModel& file = *data;
-    response->setHeader("Content-Type", "application/octet-stream");
-    response->setHeader("Content-Transfer-Encoding", "Binary");
-    response->setHeader("Content-disposition", "attachment; filename=" + file.name.toUtf8());
-    response->setHeader("Content-length", QByteArray::number(file.size));
+    if (headers) {
+        headers(*response, file);
+    } else {
+        response->setHeader("Content-Type", "application/octet-stream");
+        response->setHeader("Content-Transfer-Encoding", "Binary");
+        response->setHeader("Content-disposition", "attachment; filename=" + file.name.toUtf8());
+        response->setHeader("Content-length", QByteArray::number(file.size));
+    }
     response->streamFile(std::move(file.file), file.size);
 }
 

@@ -3,6 +3,7 @@
 #include "services/http/http_request.h"
 #include "services/http/http_response.h"
 #include "services/send/approval_prompt.h"
+#include "services/send/browser_request_handler.h"
 #include "services/send/code_guess_limiter.h"
 #include "services/send/sender_routes.h"
 #include "services/send/share_session.h"
@@ -32,7 +33,9 @@ public:
 private:
     void askForAccess(const http::HttpRequest& request,
                       const http::HttpResponsePtr& response) const;
-    void download(const QByteArray& indexPiece, const http::HttpResponsePtr& response) const;
+    // Serves a file of the share; `headers` labels the answer (the protocol's own by default).
+    void download(const QByteArray& indexPiece, const http::HttpResponsePtr& response,
+                  const FileHeaders& headers = {}) const;
 
     std::shared_ptr<const ShareSession> m_session;
     Hooks m_hooks;
@@ -40,6 +43,8 @@ private:
     // Addresses with an access request waiting for the user: one each, so a single client
     // cannot pile up dialogs and open connections.
     std::shared_ptr<QSet<QHostAddress>> m_waitingApprovals = std::make_shared<QSet<QHostAddress>>();
+    // The web pages for visitors without Dravnel, reached only by requests receivers never send.
+    BrowserRequestHandler m_browser;
 };
 
 } // namespace dravnel

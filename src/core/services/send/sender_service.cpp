@@ -227,6 +227,9 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
     session->isApk = isApk;
     session->isRawText = isRawText;
     session->sharedText = m_sharedText;
+    session->hostName = username;
+    session->systemName = Platform::instance().systemName();
+    session->avatar = avatar;
 
     // Each address answers with itself as "ip", so a receiver on any of the networks is told
     // an address it can reach; the rest of the answer is the same everywhere.

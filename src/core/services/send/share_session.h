@@ -22,6 +22,10 @@ struct ShareSession {
     QByteArray serverInfo; // the "/dravnel-server" answer on the chosen address, compact JSON
     // The same answer for each other address served on, naming that address as "ip".
     QHash<QString, QByteArray> serverInfoByAddress;
+    // The public details the web page shows before approval, as in the server information.
+    QString hostName;
+    QString systemName;
+    QByteArray avatar;
 
     // The share's type as the wire words it.
     QString type() const;

@@ -1,0 +1,178 @@
+#include "services/send/browser_request_handler.h"
+
+#include "methods/path_names.h"
+#include "services/send/browser_routes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <nlohmann/json.hpp>
+
+namespace dravnel {
+
+using http::HttpRequest;
+using http::HttpResponse;
+using http::HttpResponsePtr;
+using json = nlohmann::ordered_json;
+namespace routes = browser_routes;
+
+namespace {
+
+constexpr char kJson[] = "application/json; charset=utf-8";
+
+void answer(const HttpResponsePtr& response, const QByteArray& contentType,
+            const QByteArray& body) {
+    routes::setPageHeaders(*response, contentType);
+    response->write(body);
+    response->end();
+}
+
+void answerJson(const HttpResponsePtr& response, const json& value) {
+    answer(response, kJson,
+           QByteArray::fromStdString(value.dump(-1, ' ', false, json::error_handler_t::replace)));
+}
+
+QByteArray resource(const QString& name) {
+    QFile file(QStringLiteral(":/browser/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+json notApproved() {
+    return json{{"approved", false}};
+}
+
+} // namespace
+
+BrowserRequestHandler::BrowserRequestHandler(std::shared_ptr<const ShareSession> session,
+                                             Hooks hooks,
+                                             std::shared_ptr<QSet<QHostAddress>> waitingApprovals)
+    : m_session(std::move(session))
+    , m_hooks(std::move(hooks))
+    , m_waitingApprovals(std::move(waitingApprovals)) {}
+
+bool BrowserRequestHandler::handle(const HttpRequest& request, const HttpResponsePtr& response,
+                                   const sender_routes::Route& protocolRoute,
+                                   const ServeFile& serveFile) const {
+    const routes::Route route = routes::route(*m_session, request, protocolRoute);
+    const ShareSession& session = *m_session;
+    const auto token = routes::visitorToken(request);
+    switch (route.endpoint) {
+    case routes::Endpoint::None:
+        return false;
+    case routes::Endpoint::Page:
+        // The protocol's answer to the same URL differs by Accept, so caches must keep both.
+        response->setHeader("Vary", "Accept");
+        answer(response, "text/html; charset=utf-8", resource(QStringLiteral("download.html")));
+        return true;
+    case routes::Endpoint::Style:
+        answer(response, "text/css; charset=utf-8", resource(QStringLiteral("style.css")));
+        return true;
+    case routes::Endpoint::Script:
+        answer(response, "text/javascript; charset=utf-8", resource(QStringLiteral("page.js")));
+        return true;
+    case routes::Endpoint::Avatar:
+        answer(response, "image/png", session.avatar);
+        return true;
+    case routes::Endpoint::Info:
+        answerJson(response,
+                   json{{"name", session.hostName.toStdString()},
+                        {"os", session.systemName.toStdString()},
+                        {"type", session.type().toStdString()},
+                        {"filesCount", session.fileList.size()},
+                        {"approved", m_visitors->find(token, request.peerAddress) != nullptr}});
+        return true;
+    case routes::Endpoint::Access:
+        askForAccess(request, response);
+        return true;
+    case routes::Endpoint::Files: {
+        if (!m_visitors->find(token, request.peerAddress)) {
+            answerJson(response, notApproved());
+            return true;
+        }
+        json files = json::array();
+        for (qsizetype i = 0; i < session.fileList.size(); ++i) {
+            const QString& path = session.fileList.at(i);
+            files.push_back(json{{"index", i},
+                                 {"name", methods::localFileName(path).toStdString()},
+                                 {"size", QFileInfo(path).size()}});
+        }
+        json list{{"approved", true}, {"type", session.type().toStdString()}};
+        list["files"] = std::move(files);
+        if (session.isRawText)
+            list["text"] = session.sharedText.toStdString();
+        answerJson(response, list);
+        return true;
+    }
+    case routes::Endpoint::Download:
+        if (!m_visitors->find(token, request.peerAddress)) {
+            answerJson(response, notApproved());
+            return true;
+        }
+        download(*token, request.peerAddress, route.indexPiece, response, serveFile);
+        return true;
+    }
+    return false;
+}
+
+void BrowserRequestHandler::askForAccess(const HttpRequest& request,
+                                         const HttpResponsePtr& response) const {
+    ApprovalPrompt* prompt = m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr;
+    const QHostAddress peer = request.peerAddress;
+    // One waiting request per address, shared with the receivers' access requests. The page
+    // always sends its name header; a plain form of another web site cannot, so it raises no
+    // dialog.
+    const bool fromPage = request.header(routes::kNameHeader).has_value();
+    if (!prompt || !fromPage || m_waitingApprovals->contains(peer)) {
+        answerJson(response, json{{"accepted", false}});
+        return;
+    }
+    const QString name = routes::visitorName(request);
+    m_waitingApprovals->insert(peer);
+    const auto release = [waiting = m_waitingApprovals, peer] { waiting->remove(peer); };
+    auto approval = std::make_shared<ApprovalRequest>(
+        name, QStringLiteral("browser"),
+        [visitors = m_visitors, peer, name, response, release](bool accepted) {
+            release();
+            if (accepted)
+                response->setHeader("Set-Cookie", routes::tokenCookie(visitors->admit(peer, name)));
+            answerJson(response, json{{"accepted", accepted}});
+        });
+    // Who asks, by the address the request came from, which the page cannot choose.
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    approval->setOrigin(isV4 ? QHostAddress(v4).toString() : peer.toString(),
+                        m_session->isRawText);
+    QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
+    QObject::connect(response.get(), &HttpResponse::abandoned, approval.get(),
+                     &ApprovalRequest::abandon);
+    prompt->ask(approval);
+}
+
+void BrowserRequestHandler::download(const QByteArray& token, const QHostAddress& peer,
+                                     const QByteArray& indexPiece, const HttpResponsePtr& response,
+                                     const ServeFile& serveFile) const {
+    const int filesCount = int(m_session->fileList.size());
+    const int index = int(sender_routes::parseDecimal(indexPiece).value_or(-1));
+    serveFile(indexPiece, response, [&](HttpResponse& answer, const FileModel& file) {
+        routes::setPageHeaders(answer, "application/octet-stream");
+        answer.setHeader("Content-Disposition", routes::attachmentDisposition(file.name));
+        answer.setHeader("Content-Length", QByteArray::number(file.size));
+        // The receivers list follows the bytes served: the file shows as under way now and
+        // counts once all of it has been handed over.
+        BrowserVisitors::Visitor* visitor = m_visitors->find(token, peer);
+        if (!visitor || !m_hooks.report)
+            return;
+        m_hooks.report({visitor->receiverId,
+                        BrowserVisitors::started(*visitor, index, file.name, filesCount)});
+        QObject::connect(
+            &answer, &HttpResponse::finished, &answer,
+            [visitors = m_visitors, report = m_hooks.report, token, peer, index, filesCount,
+             name = file.name, size = file.size] {
+                if (BrowserVisitors::Visitor* served = visitors->find(token, peer)) {
+                    report({served->receiverId,
+                            BrowserVisitors::served(*served, index, size, name, filesCount)});
+                }
+            });
+    });
+}
+
+} // namespace dravnel
