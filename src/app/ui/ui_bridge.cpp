@@ -40,6 +40,7 @@ void UiBridge::answerApproval(int id, bool accepted) {
     if (!answer)
         return;
     Q_EMIT pendingApprovalsChanged();
+    Q_EMIT approvalAnswered(id);
     answer(accepted);
 }
 

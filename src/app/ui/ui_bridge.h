@@ -37,6 +37,8 @@ public:
 Q_SIGNALS:
     void approvalRequested(int id, const QString& receiverName, const QString& receiverOs);
     void approvalWithdrawn(int id);
+    // Request `id` got its answer (in its dialog or elsewhere, e.g. a desktop notification).
+    void approvalAnswered(int id);
     void pendingApprovalsChanged();
 
 private:
