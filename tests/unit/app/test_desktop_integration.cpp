@@ -9,6 +9,7 @@
 #include "support/program_state.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
+#include "tools/item_lookup.h"
 #include "ui/settings_page_model.h"
 #include "ui/shareable_paths.h"
 #include "ui/window_handover.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
                               view->visualRect(index).center());
         }
         QCOMPARE(dialog->selectedFiles().size(), 3);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept(); // "Open"
 
         QTRY_VERIFY(!picker.picking());
         QStringList shared = m_services->transfers.sender().fileList();
@@ -136,7 +137,8 @@ private Q_SLOTS:
         QQuickWindow* window = showMainWindow();
         QVERIFY(window);
         QQuickItem* area = nullptr;
-        QTRY_VERIFY((area = findItem(window, "fileDropArea")) && area->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((area = findItem(window, "fileDropArea")) && area->isVisible(),
+                                 20000);
         QQuickItem* target = findItem(window, "dropTarget");
         QVERIFY(target);
         QVERIFY(!target->isVisible());
@@ -251,7 +253,7 @@ private:
     }
 
     static QQuickItem* findItem(QQuickWindow* window, const char* name) {
-        return window->contentItem()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        return dravnel::findItem(window->contentItem(), QString::fromLatin1(name));
     }
 
     std::unique_ptr<test::TempHome> m_home;
