@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Dravnel
 
-// The root of the view tree: holds the theme in force, the page stack, the snack-bar host, the
-// file dialog and the receivers' approval prompts.
+// The root of the view tree: holds the theme in force, the page stack, the snack-bar host and
+// the receivers' approval prompts.
 Item {
     id: root
     objectName: "appRoot"
@@ -29,9 +29,6 @@ Item {
     }
 
     SnackBarHost {}
-
-    FilePickerDialog {}
-    FolderPickerDialog {}
 
     Component {
         id: requestDialog

@@ -54,6 +54,7 @@ AppServices::AppServices(const Options& options)
     Q_ASSERT(!g_current);
     g_current = this;
     senderWiring.attach(transfers.sender());
+    sharing.setFilePicker(&filePicker);
     followSystemBrightness();
 }
 

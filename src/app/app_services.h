@@ -10,6 +10,7 @@
 #include "ui/clipboard.h"
 #include "ui/material_icons.h"
 #include "ui/navigator.h"
+#include "ui/opened_files.h"
 #include "ui/qml_file_picker.h"
 #include "ui/qml_folder_picker.h"
 #include "ui/receiver_actions.h"
@@ -57,6 +58,8 @@ public:
     MaterialIcons icons;
     SystemIcons systemIcons;
     Clipboard clipboard;
+    // Files given on the command line or handed over by a second start.
+    OpenedFiles openedFiles{sharing, navigator};
     // The sender's way to the window: its navigation, snack bars and approval dialogs.
     SenderWiring senderWiring{*this};
     // The program's sender and receiver, wired to the members above. Declared after them, so

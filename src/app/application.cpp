@@ -1,11 +1,16 @@
 #include "application.h"
 
 #include "app_services.h"
+#include "platform/desktop_notifications.h"
 #include "platform/desktop_platform.h"
 #include "preferences/preferences.h"
 #include "startup/startup.h"
+#include "ui/attention.h"
+#include "ui/window_handover.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -43,14 +48,32 @@ int showStartupFailure(QGuiApplication& app, QQmlApplicationEngine& engine, cons
     return 1;
 }
 
+// The files named on the command line, as absolute paths: a window started elsewhere reads them.
+// Options (the platform's, the developer tools') are not files; "--" ends them.
+QStringList fileArguments(const QStringList& arguments) {
+    QStringList files;
+    bool options = true;
+    for (const QString& argument : arguments.mid(1)) {
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+            continue;
+        }
+        if (options && argument.startsWith(QLatin1Char('-')))
+            continue;
+        files << QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+    }
+    return files;
+}
+
 } // namespace
 
 int runApplication(int& argc, char** argv, LaunchTools* tools) {
-    QGuiApplication app(argc, argv);
+    // A QApplication, so that Qt's own file dialog is there wherever the desktop has none.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Dravnel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Halvenor"));
     QGuiApplication::setApplicationVersion(QStringLiteral(DRAVNEL_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("dravnel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.halvenor.Dravnel"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/icon.png")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -58,6 +81,10 @@ int runApplication(int& argc, char** argv, LaunchTools* tools) {
         tools->applicationStarted(QGuiApplication::arguments());
 
     DesktopPlatform::install();
+    // One window per data store: a running one takes the files and comes forward.
+    const QStringList files = fileArguments(QCoreApplication::arguments());
+    if (WindowHandover::handOver(files))
+        return 0;
     const Result<startup::Started> started = startup::run();
 
     // Built before the engine, so they outlive it: bindings and handlers that run while the
@@ -81,6 +108,18 @@ int runApplication(int& argc, char** argv, LaunchTools* tools) {
         qCritical("The main window could not be loaded");
         return 1;
     }
+
+    services->openedFiles.setWindow(window);
+    WindowHandover handover;
+    QObject::connect(&handover, &WindowHandover::handedOver, &services->openedFiles,
+                     &OpenedFiles::open);
+    handover.listen();
+    if (!files.isEmpty())
+        services->openedFiles.open(files);
+    DesktopNotifications notifications;
+    Attention attention(services->ui, services->transfers.receiver(), notifications,
+                        services->openedFiles);
+    attention.setWindow(window);
 
     const std::unique_ptr<QObject> attached =
         tools ? tools->mainWindowShown(engine, *window, *services) : nullptr;

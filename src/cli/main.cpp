@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "commands.h"
+#include "startup/window_socket.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -61,6 +62,12 @@ int main(int argc, char* argv[]) {
             << usageLine(*command) << "\nTry 'dravnel-cli help " << command->name
             << "' for more information.\n";
         return kExitUsage;
+    }
+    // The window holds the data store while it runs: say so rather than fail on its lock.
+    if (dravnel::window_socket::windowRuns()) {
+        err << "Dravnel is open in a window on this computer. Close the window to use "
+               "dravnel-cli, or share and receive from the window.\n";
+        return kExitFailed;
     }
     return command->run(std::get<Arguments>(parsed));
 }

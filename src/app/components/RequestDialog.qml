@@ -27,6 +27,11 @@ ChoiceDialog {
             if (id === dialog.requestId)
                 dialog.close()
         }
+        // Answered from the desktop notification.
+        function onApprovalAnswered(id) {
+            if (id === dialog.requestId && dialog.visible)
+                dialog.close()
+        }
     }
 
     onAccepted: UiBridge.answerApproval(requestId, true)

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QTimer>
 #include <algorithm>
@@ -251,6 +252,17 @@ void Automation::run(const QStringList& command) {
         else
             m_services.navigator.clearAndOpenHome();
         answer(QStringLiteral("ok"));
+    } else if (name == QLatin1String("wait-shared")) {
+        // Until the current share's files are the ones named (file names, in order).
+        waitFor(
+            timeout,
+            [args] {
+                QStringList names;
+                for (const QString& path : SkarvelSender::fileList())
+                    names << QFileInfo(path).fileName();
+                return names == args;
+            },
+            [] { return SkarvelSender::fileList().join(QLatin1Char('\t')); });
     } else if (name == QLatin1String("pid")) {
         answer(QStringLiteral("ok ") + QString::number(QCoreApplication::applicationPid()));
     } else if (name == QLatin1String("measure")) {

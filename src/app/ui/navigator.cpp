@@ -70,10 +70,19 @@ void Navigator::replaceNamed(const QString& route, const QVariantMap& properties
         return;
     }
     Q_EMIT replaceRequested(page, properties);
+    noteHome(route);
+}
+
+void Navigator::noteHome(const QString& route) {
+    if (m_homeReached || route != QLatin1String("/home"))
+        return;
+    m_homeReached = true;
+    Q_EMIT homeFirstReached();
 }
 
 void Navigator::clearAndOpenHome() {
     Q_EMIT clearRequested(pageUrl(QStringLiteral("/home")), {});
+    noteHome(QStringLiteral("/home"));
 }
 
 void Navigator::pop() {

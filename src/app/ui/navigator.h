@@ -38,6 +38,10 @@ public:
     Q_INVOKABLE void popupOpened(QObject* popup);
     Q_INVOKABLE void popupClosed(QObject* popup);
 
+    // Whether the home shell has been opened since the program started (after the splash or
+    // the introduction): pages pushed before then would be covered by it.
+    bool homeReached() const { return m_homeReached; }
+
     int depth() const { return m_depth; }
     void setDepth(int depth);
     int openPopupCount() const;
@@ -51,12 +55,17 @@ Q_SIGNALS:
     void clearRequested(const QUrl& page, const QVariantMap& properties);
     void popRequested();
     void depthChanged();
+    // The home shell was asked for the first time.
+    void homeFirstReached();
     void openPopupsChanged();
 
 private:
     void prunePopups();
 
+    void noteHome(const QString& route);
+
     int m_depth = 0;
+    bool m_homeReached = false;
     QList<QPointer<QObject>> m_popups;
 };
 

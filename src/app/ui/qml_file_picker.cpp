@@ -1,6 +1,16 @@
 #include "ui/qml_file_picker.h"
 
+#include "ui/file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
 namespace dravnel {
+
+QmlFilePicker::~QmlFilePicker() {
+    closeDialog();
+}
 
 void QmlFilePicker::pickFiles(std::function<void(QStringList paths)> done) {
     // A second request while the dialog is open answers the first one as cancelled.
@@ -8,7 +18,27 @@ void QmlFilePicker::pickFiles(std::function<void(QStringList paths)> done) {
         finish({});
     m_done = std::move(done);
     Q_EMIT pickingChanged();
+    if (!m_nextAnswer.isEmpty()) {
+        finish(std::exchange(m_nextAnswer, {}));
+        return;
+    }
+    if (file_dialogs::available()) {
+        m_dialog = file_dialogs::filesDialog(startFolder());
+        connect(m_dialog, &QFileDialog::finished, this, [this](int result) {
+            const QStringList chosen =
+                result == QDialog::Accepted && m_dialog ? m_dialog->selectedFiles() : QStringList();
+            m_dialog = nullptr;
+            finish(chosen);
+        });
+        m_dialog->open();
+    }
     Q_EMIT pickRequested();
+}
+
+QString QmlFilePicker::startFolder() const {
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    return QDir::homePath();
 }
 
 void QmlFilePicker::filesChosen(const QList<QUrl>& files) {
@@ -25,10 +55,26 @@ void QmlFilePicker::cancelled() {
 }
 
 void QmlFilePicker::finish(QStringList paths) {
+    closeDialog();
+    if (!paths.isEmpty()) {
+        const QString folder = QFileInfo(paths.constFirst()).absolutePath();
+        if (folder != m_lastFolder) {
+            m_lastFolder = folder;
+            Q_EMIT startFolderChanged();
+        }
+    }
     auto done = std::exchange(m_done, nullptr);
     Q_EMIT pickingChanged();
     if (done)
         done(std::move(paths));
+}
+
+void QmlFilePicker::closeDialog() {
+    // Closed from here, the dialog no longer answers: its request is already answered.
+    if (QFileDialog* dialog = std::exchange(m_dialog, nullptr)) {
+        disconnect(dialog, nullptr, this, nullptr);
+        dialog->close();
+    }
 }
 
 } // namespace dravnel

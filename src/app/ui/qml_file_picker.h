@@ -3,34 +3,52 @@
 #include "services/files/file_methods.h"
 
 #include <QList>
+#include <QFileDialog>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 namespace dravnel {
 
-// The file picker of the desktop program: asks the QML FilePickerDialog (the native dialog, with
-// multiple selection) and hands the chosen local paths back; an empty list when cancelled.
+// The file picker of the desktop program: opens Qt's file dialog (the desktop's own where it has
+// one), several files at once, and hands the chosen local paths back; an empty list when
+// cancelled. It opens in the user's home, then in the folder of the last files chosen.
+// Without a dialog (the view tests) the answer comes through filesChosen() or cancelled().
 class QmlFilePicker : public QObject, public FilePicker {
     Q_OBJECT
     Q_PROPERTY(bool picking READ picking NOTIFY pickingChanged)
+    Q_PROPERTY(QString startFolder READ startFolder NOTIFY startFolderChanged)
 public:
     using QObject::QObject;
+    ~QmlFilePicker() override;
 
     void pickFiles(std::function<void(QStringList paths)> done) override;
 
     Q_INVOKABLE void filesChosen(const QList<QUrl>& files);
     Q_INVOKABLE void cancelled();
+    // Answers the open request with `paths` (files chosen outside the dialog).
+    void answer(const QStringList& paths) { finish(paths); }
+    // The next request is answered at once with `paths`, without a dialog.
+    void answerNextWith(const QStringList& paths) { m_nextAnswer = paths; }
 
     bool picking() const { return bool(m_done); }
+    QString startFolder() const;
+    // The open dialog, if any (tests drive it).
+    QFileDialog* dialog() const { return m_dialog; }
 
 Q_SIGNALS:
     void pickRequested();
     void pickingChanged();
+    void startFolderChanged();
 
 private:
     void finish(QStringList paths);
+    void closeDialog();
 
     std::function<void(QStringList)> m_done;
+    QPointer<QFileDialog> m_dialog;
+    QString m_lastFolder;
+    QStringList m_nextAnswer;
 };
 
 } // namespace dravnel

@@ -82,7 +82,8 @@ void SettingsPageModel::reload() {
 
 void SettingsPageModel::chooseFolder() {
     setChoosingFolder(true);
-    m_picker.pickFolder([self = QPointer(this)](std::optional<QString> folder) {
+    // The dialog opens at the save folder in force.
+    m_picker.pickFolder(m_saveDirectory, [self = QPointer(this)](std::optional<QString> folder) {
         // A folder picked after the page has gone is still the user's choice.
         if (folder) {
             if (const Result<> stored = FileMethods::editDirectoryPath(*folder); !stored)

@@ -1,5 +1,8 @@
 #include "ui/sharing.h"
 
+#include "ui/qml_file_picker.h"
+#include "ui/shareable_paths.h"
+
 #include <QDebug>
 
 namespace dravnel {
@@ -24,6 +27,25 @@ void Sharing::handleSharing(const QStringList& appList, bool isRawText, const QJ
         return;
     }
     m_handler(appList, isRawText, std::move(finished));
+}
+
+int Sharing::shareDroppedFiles(const QList<QUrl>& urls) {
+    return shareFiles(shareablePaths(urls));
+}
+
+int Sharing::shareFiles(const QStringList& paths) {
+    const QStringList files = shareablePaths(paths);
+    if (files.isEmpty() || !m_filePicker || !m_handler)
+        return 0;
+    // An open file dialog takes them as its answer; otherwise a share starts as if they had
+    // been picked.
+    if (m_filePicker->picking()) {
+        m_filePicker->answer(files);
+        return int(files.size());
+    }
+    m_filePicker->answerNextWith(files);
+    handleSharing();
+    return int(files.size());
 }
 
 } // namespace dravnel

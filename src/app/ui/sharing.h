@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QJSValue>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 namespace dravnel {
+
+class QmlFilePicker;
 
 // The home screens' way into the sender service: the text of a text share and handleSharing.
 // The work is done by the installed handler (the sender service in the program, a fake in tests).
@@ -21,6 +25,9 @@ public:
     using QObject::QObject;
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // The picker that files chosen outside its dialog go through, so that they are shared
+    // exactly as picked ones.
+    void setFilePicker(QmlFilePicker* picker) { m_filePicker = picker; }
 
     QString sharedText() const { return m_sharedText; }
     void setSharedText(const QString& text);
@@ -29,11 +36,18 @@ public:
     Q_INVOKABLE void handleSharing(const QStringList& appList = {}, bool isRawText = false,
                                    const QJSValue& done = {});
 
+    // Shares files dropped on the window: those that are local, existing regular files. Answers
+    // how many were taken (none: nothing starts).
+    Q_INVOKABLE int shareDroppedFiles(const QList<QUrl>& urls);
+    // Shares files given by path (a second `dravnel FILE…`), checked as dropped ones are.
+    int shareFiles(const QStringList& paths);
+
 Q_SIGNALS:
     void sharedTextChanged();
 
 private:
     Handler m_handler;
+    QmlFilePicker* m_filePicker = nullptr;
     QString m_sharedText;
 };
 

@@ -41,6 +41,7 @@ void UiBridge::answerApproval(int id, bool accepted) {
     if (!answer)
         return;
     Q_EMIT pendingApprovalsChanged();
+    Q_EMIT approvalAnswered(id);
     answer(accepted);
 }
 

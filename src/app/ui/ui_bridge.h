@@ -41,6 +41,8 @@ Q_SIGNALS:
     void approvalRequested(int id, const QString& receiverName, const QString& receiverOs,
                            const QString& receiverAddress, bool isRawText);
     void approvalWithdrawn(int id);
+    // Request `id` got its answer (in its dialog or elsewhere, e.g. a desktop notification).
+    void approvalAnswered(int id);
     void pendingApprovalsChanged();
 
 private:

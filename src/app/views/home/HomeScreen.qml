@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Dravnel
 
 // What both home layouts share: the Share and Receive cards, the share options sheet, the
-// "Share text" dialog and the waiting view while a file share is prepared. MobileHome and
-// WidescreenHome only set the sizes.
+// "Share text" dialog, the waiting view while a file share is prepared and the drop target for
+// files dragged onto the window. MobileHome and WidescreenHome only set the sizes.
 Item {
     id: screen
 
@@ -34,6 +34,7 @@ Item {
     // The text of the "Share text" dialog, kept while this screen lives.
     readonly property alias textController: textDialog.text
 
+    readonly property alias dropTarget: drop
     readonly property alias shareOptions: options
     readonly property alias shareTextDialog: textDialog
 
@@ -106,6 +107,51 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: screen.waitingTextSize
             color: Colors.text
+        }
+    }
+
+    // Files dragged onto the home screen are shared as if picked in the file dialog.
+    DropArea {
+        id: drop
+        objectName: "fileDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: drag => drag.accepted = drag.hasUrls
+        onDropped: drop => {
+            if (!drop.hasUrls)
+                return
+            drop.accept(Qt.CopyAction)
+            if (Sender.shareDroppedFiles(drop.urls) === 0)
+                SnackBar.showSnackBar("No file chosen")
+        }
+
+        Rectangle {
+            objectName: "dropTarget"
+            anchors.fill: parent
+            anchors.margins: 16
+            visible: drop.containsDrag
+            radius: 24
+            color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.15)
+            border.width: 3
+            border.color: Colors.accent
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 12
+                MaterialIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "file_open"
+                    size: 64
+                    color: Colors.accent
+                }
+                Label {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Drop files here to share them"
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: Colors.text
+                }
+            }
         }
     }
 
