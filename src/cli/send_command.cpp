@@ -115,7 +115,8 @@ int runSend(const QStringList& arguments) {
             if (!optionsEnded && argument.startsWith(QLatin1String("--")))
                 return usageError(err, QStringLiteral("Unknown option: %1").arg(argument));
             const QFileInfo info(argument);
-            if (!info.isFile() || !info.isReadable()) {
+            // A folder shares its files, with their places in it.
+            if ((!info.isFile() && !info.isDir()) || !info.isReadable()) {
                 err << "Not a readable file: " << argument << '\n';
                 return 1;
             }

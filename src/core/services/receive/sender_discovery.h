@@ -35,7 +35,9 @@ public:
 
 #ifdef DRAVNEL_DEV_TOOLS
     // Test seam: caps the probes in flight at once (the open-file limit sets the real cap).
-    void setMaxProbesInFlight(int count) { m_maxInFlight = count; }
+    void setMaxProbesInFlight(int count) {
+        m_maxInFlight = count;
+    }
 #endif
 
 Q_SIGNALS:

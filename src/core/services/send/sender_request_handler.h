@@ -32,7 +32,8 @@ public:
 private:
     void askForAccess(const http::HttpRequest& request,
                       const http::HttpResponsePtr& response) const;
-    void download(const QByteArray& indexPiece, const http::HttpResponsePtr& response) const;
+    void download(const http::HttpRequest& request, const QByteArray& indexPiece,
+                  const http::HttpResponsePtr& response) const;
 
     std::shared_ptr<const ShareSession> m_session;
     Hooks m_hooks;
