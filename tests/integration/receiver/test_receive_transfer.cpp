@@ -567,7 +567,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(saveFolder() + "/Photos"));
         const QStringList relative = {
             "Photos/2024/b.jpg",       "Photos/a.jpg",          "single.txt",
-            "/Photos/CON/x\u202E.txt", "Photos/../../evil.txt", "C:\\Photos\\d.txt"};
+            "/Photos/CON/x\u202E.txt", "Photos/../../evil.txt", "C:\\Photos\\d.txt",
+            "C:/Photos/e.txt"};
         QStringList full;
         for (const QString& path : relative)
             full.append("/home/ann/" + QString(path).replace("\\", "/"));
@@ -584,7 +585,9 @@ private Q_SLOTS:
         QCOMPARE(files().at(2).savedPath, saveFolder() + "/single.txt");
         QCOMPARE(files().at(3).savedPath, top + "/_CON/x.txt");
         QCOMPARE(files().at(4).savedPath, saveFolder() + "/evil.txt");
-        QCOMPARE(files().at(5).savedPath, saveFolder() + "/C_/Photos/d.txt");
+        // Our senders separate with "/": other separators give no folder.
+        QCOMPARE(files().at(5).savedPath, saveFolder() + "/d.txt");
+        QCOMPARE(files().at(6).savedPath, saveFolder() + "/C_/Photos/e.txt");
         for (int i = 0; i < relative.size(); ++i)
             QCOMPARE(contentOf(files().at(i).savedPath), QByteArray::number(i));
         QVERIFY(QDir(saveFolder() + "/Photos").isEmpty());

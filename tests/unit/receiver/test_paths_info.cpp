@@ -15,23 +15,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("paths");
         QTest::addColumn<bool>("isApk");
         QTest::newRow("as the sender writes it")
-            << QByteArray(R"({"paths":["C:\\a\\b.txt","/x/y"],"isApk":false})")
+            << QByteArray("{\"paths\":[\"C:\\\\a\\\\b.txt\",\"/x/y\"],\"isApk\":false}")
             << QStringList{"C:\\a\\b.txt", "/x/y"} << false;
-        QTest::newRow("apk") << QByteArray(R"({"paths":["/data/app/~~x==/p-y==/base.apk"],)"
-                                           R"("isApk":true})")
+        QTest::newRow("apk") << QByteArray("{\"paths\":[\"/data/app/~~x==/p-y==/base.apk\"],"
+                                           "\"isApk\":true}")
                              << QStringList{"/data/app/~~x==/p-y==/base.apk"} << true;
         QTest::newRow("text share")
-            << QByteArray(R"({"paths":[],"isApk":false})") << QStringList{} << false;
+            << QByteArray("{\"paths\":[],\"isApk\":false}") << QStringList{} << false;
         QTest::newRow("keys in another order, blanks")
             << QByteArray(" { \"isApk\" : true , \"paths\" : [ \"a\" ] } ") << QStringList{"a"}
             << true;
         QTest::newRow("isApk not a boolean")
-            << QByteArray(R"({"paths":["a"],"isApk":"true"})") << QStringList{"a"} << false;
-        QTest::newRow("no isApk") << QByteArray(R"({"paths":["a"]})") << QStringList{"a"} << false;
+            << QByteArray("{\"paths\":[\"a\"],\"isApk\":\"true\"}") << QStringList{"a"} << false;
+        QTest::newRow("no isApk") << QByteArray("{\"paths\":[\"a\"]}") << QStringList{"a"} << false;
         QTest::newRow("other members, a little nested")
-            << QByteArray(R"({"x":{"y":[1,2,{"z":null}]},"paths":["a"],"n":1.5})")
+            << QByteArray("{\"x\":{\"y\":[1,2,{\"z\":null}]},\"paths\":[\"a\"],\"n\":1.5}")
             << QStringList{"a"} << false;
-        QTest::newRow("escapes") << QByteArray(R"({"paths":["\u00e9\n"]})")
+        QTest::newRow("escapes") << QByteArray("{\"paths\":[\"\\u00e9\\n\"]}")
                                  << QStringList{QStringLiteral("\u00e9\n")} << false;
     }
     void wellFormedAnswers() {
@@ -49,33 +49,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("empty") << QByteArray() << "the answer is not JSON";
         QTest::newRow("not JSON") << QByteArray("<html>") << "the answer is not JSON";
-        QTest::newRow("cut short") << QByteArray(R"({"paths":["a")") << "the answer is not JSON";
+        QTest::newRow("cut short") << QByteArray("{\"paths\":[\"a\"") << "the answer is not JSON";
         QTest::newRow("trailing bytes")
-            << QByteArray(R"({"paths":[]} x)") << "the answer is not JSON";
-        QTest::newRow("an array") << QByteArray(R"(["a"])") << "the answer is not a JSON object";
-        QTest::newRow("a text") << QByteArray(R"("a")") << "the answer is not a JSON object";
-        QTest::newRow("no paths") << QByteArray(R"({"isApk":false})")
+            << QByteArray("{\"paths\":[]} x") << "the answer is not JSON";
+        QTest::newRow("an array") << QByteArray("[\"a\"]") << "the answer is not a JSON object";
+        QTest::newRow("a text") << QByteArray("\"a\"") << "the answer is not a JSON object";
+        QTest::newRow("no paths") << QByteArray("{\"isApk\":false}")
                                   << "the paths answer has no list of paths";
         QTest::newRow("paths a text")
-            << QByteArray(R"({"paths":"a"})") << "the paths answer has no list of paths";
+            << QByteArray("{\"paths\":\"a\"}") << "the paths answer has no list of paths";
         QTest::newRow("paths an object")
-            << QByteArray(R"({"paths":{"a":1}})") << "the paths answer has no list of paths";
+            << QByteArray("{\"paths\":{\"a\":1}}") << "the paths answer has no list of paths";
         QTest::newRow("a number among the paths")
-            << QByteArray(R"({"paths":["a",1]})")
+            << QByteArray("{\"paths\":[\"a\",1]}")
             << "the list of paths holds something other than texts";
         QTest::newRow("a list among the paths")
-            << QByteArray(R"({"paths":["a",["b"]]})")
+            << QByteArray("{\"paths\":[\"a\",[\"b\"]]}")
             << "the list of paths holds something other than texts";
         QTest::newRow("an object among the paths")
-            << QByteArray(R"({"paths":[{}]})")
+            << QByteArray("{\"paths\":[{}]}")
             << "the list of paths holds something other than texts";
-        QTest::newRow("more than announced") << QByteArray(R"({"paths":["1","2","3","4"]})")
-                                             << "the sender lists more files than it announced (3)";
         QTest::newRow("deep nesting")
-            << QByteArray(R"({"x":)") + QByteArray(40, '[') + QByteArray(40, ']') + "}"
+            << QByteArray("{\"x\":") + QByteArray(40, '[') + QByteArray(40, ']') + "}"
             << "the answer nests too deeply";
         QTest::newRow("an overlong path")
-            << R"({"paths":[")" + QByteArray(PathsInfo::kMaxPathChars + 1, 'a') + R"("]})"
+            << "{\"paths\":[\"" + QByteArray(PathsInfo::kMaxPathChars + 1, 'a') + "\"]}"
             << QStringLiteral("a path is longer than %1 characters").arg(PathsInfo::kMaxPathChars);
     }
     void refusedAnswers() {
@@ -88,14 +86,18 @@ private Q_SLOTS:
 
     // A huge answer is stopped at the announced count, not read into memory in full.
     void aHugeListStopsAtTheAnnouncedCount() {
-        QByteArray body = R"({"paths":[)";
+        QByteArray body = "{\"paths\":[";
         for (int i = 0; i < 200000; ++i)
             body += i == 0 ? "\"p\"" : ",\"p\"";
         body += "]}";
         const Result<PathsInfo> info = PathsInfo::parse(body, 1000);
-        QVERIFY(!info.ok());
-        QCOMPARE(info.error(),
-                 QStringLiteral("the sender lists more files than it announced (1000)"));
+        QVERIFY(info.ok());
+        QVERIFY(info->cutShort);
+        QCOMPARE(info->paths.size(), 1000);
+        // Exactly the announced count is whole.
+        const Result<PathsInfo> exact = PathsInfo::parse("{\"paths\":[\"1\",\"2\"]}", 2);
+        QVERIFY(exact.ok());
+        QVERIFY(!exact->cutShort);
     }
 
     void answerBounds() {

@@ -50,9 +50,11 @@ public:
     bool binary(binary_t&) override { return scalar(); }
     bool string(string_t& value) override {
         if (m_inPaths && m_depth == 2) {
-            if (info.paths.size() >= m_maxPaths)
-                return fail(QStringLiteral("the sender lists more files than it announced (%1)")
-                                .arg(m_maxPaths));
+            if (info.paths.size() >= m_maxPaths) {
+                // Nothing more is read; what is there is still fetched.
+                info.cutShort = true;
+                return false;
+            }
             const QString path = QString::fromStdString(value);
             if (path.size() > PathsInfo::kMaxPathChars)
                 return fail(QStringLiteral("a path is longer than %1 characters")
@@ -141,6 +143,8 @@ private:
 Result<PathsInfo> PathsInfo::parse(const QByteArray& body, qsizetype maxPaths) {
     PathsReader reader(maxPaths);
     const bool ok = json::sax_parse(body.constBegin(), body.constEnd(), &reader);
+    if (reader.info.cutShort && reader.error.isEmpty())
+        return std::move(reader.info);
     if (!ok || !reader.error.isEmpty())
         return Error{reader.error.isEmpty() ? QStringLiteral("the answer is not JSON")
                                             : reader.error};

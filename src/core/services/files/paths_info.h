@@ -14,6 +14,9 @@ namespace dravnel {
 struct PathsInfo {
     QStringList paths; // full paths in the sender's own form
     bool isApk = false;
+    // The sender listed more paths than it may: only the first are kept, and the rest of the
+    // answer was not read.
+    bool cutShort = false;
 
     // The longest path accepted, in characters (twice what Linux allows).
     static constexpr qsizetype kMaxPathChars = 8192;
@@ -24,7 +27,8 @@ struct PathsInfo {
     static Result<PathsInfo> fromJson(const nlohmann::ordered_json& object);
     // Reads the answer's text as it is parsed, never building a tree of it: the shape is
     // checked event by event, at most `maxPaths` paths of at most kMaxPathChars characters
-    // are taken, and anything else the object holds may nest only a little.
+    // are taken (more cut the list short), and anything else the object holds may nest only a
+    // little.
     static Result<PathsInfo> parse(const QByteArray& body, qsizetype maxPaths);
     // The most bytes an answer listing `maxPaths` paths can need, every character escaped.
     static qint64 maxAnswerBytes(qsizetype maxPaths);

@@ -157,6 +157,11 @@ public:
             receiver.getFile(*name, index, m_sender, [self](bool) { self->next(); });
             return;
         }
+        if (receiver.m_pathsInfo && receiver.m_pathsInfo->cutShort) {
+            stop(QStringLiteral("the sender lists more files than it announced (%1)")
+                     .arg(files.size()));
+            return;
+        }
         receiver.sendBackReceiverRealtimeData(m_sender);
         receiver.progress().setIsFinished(true);
         receiver.progress().setTotalTimeElapsed(
@@ -452,7 +457,7 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
                     current->sampler.onProgress(received - from, total < 0 ? total : total - from,
                                                 current->clock.nsecsElapsed() / 1000, figures);
                 // The percentage is of the whole file, whatever this try started from.
-                if (step.percentage)
+                if (total > 0)
                     step.percentage = SpeedSampler::percentageOf(received, total);
                 applyStep(shared, step, figures, attempt->index, attempt->rows);
             });
@@ -494,7 +499,8 @@ void ReceiverService::fetchRelativePaths(const SenderModel& sender, qsizetype ma
             // Other senders answer with their refusal text: the files are then saved flat.
             if (answer && m_pathsInfo) {
                 Result<PathsInfo> relative = PathsInfo::parse(*answer, maxPaths);
-                if (relative && relative->paths.size() == m_pathsInfo->paths.size())
+                if (relative && !relative->cutShort &&
+                    relative->paths.size() == m_pathsInfo->paths.size())
                     m_relativePaths = std::move(relative->paths);
             }
             then();
