@@ -1,4 +1,5 @@
-# Shared by bench/sender.sh and bench/receiver.sh: a Release build of dravnel-cli, a large file
+# Shared by bench/sender.sh and bench/receiver.sh: a Release build of dravnel-cli (with the test
+# seams, which put the sender on a loopback address), a large file
 # and an nginx serving it (Debian's, sendfile on, a temporary configuration of its own) as the
 # reference to compare against.
 #
@@ -8,7 +9,7 @@
 build_cli() {
     local build=build-bench
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DDRAVNEL_BUILD_APP=OFF -DDRAVNEL_BUILD_TESTS=OFF >/dev/null
+        -DDRAVNEL_BUILD_APP=OFF -DDRAVNEL_BUILD_TESTS=OFF -DDRAVNEL_DEV_TOOLS=ON >/dev/null
     cmake --build "$build" --target dravnel-cli >/dev/null
     echo "$PWD/$build/src/cli/dravnel-cli"
 }
