@@ -24,7 +24,7 @@ pids=()
 cleanup() {
     local status=$?
     for pid in "${pids[@]}"; do
-        kill -KILL -- "-$pid" 2>/dev/null || true
+        kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
     ip netns del "$ns_send" 2>/dev/null || true
@@ -68,7 +68,7 @@ in_ns() {
     local ns=$1 home=$2
     shift 2
     mkdir -p "$home/Documents" "$home/Downloads" "$home/.config"
-    setsid ip netns exec "$ns" env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    exec setsid ip netns exec "$ns" env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         XDG_DOCUMENTS_DIR="$home/Documents" XDG_DOWNLOAD_DIR="$home/Downloads" LANG=C.UTF-8 \
         DRAVNEL_TEST_PORT="$port" DRAVNEL_TEST_RETRY_WAITS="1000,2000,4000,8000,16000" "$@"
 }
