@@ -40,6 +40,7 @@ error_log $work/nginx/logs/error.log warn;
 events { worker_connections $connections; }
 http {
     access_log off;
+    keepalive_requests 1000000;
     sendfile on;
     tcp_nopush on;
     client_body_temp_path $work/nginx/tmp/body;

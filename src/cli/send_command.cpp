@@ -225,7 +225,8 @@ int runSend(const Arguments& arguments) {
             return usageError(err, QStringLiteral("Nothing to send."));
         for (const QString& argument : arguments.positional) {
             const QFileInfo info(argument);
-            if (!info.isFile() || !info.isReadable()) {
+            // A folder shares its files, with their places in it.
+            if ((!info.isFile() && !info.isDir()) || !info.isReadable()) {
                 err << "Not a readable file: " << argument << '\n';
                 return kExitFailed;
             }

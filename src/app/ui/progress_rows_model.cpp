@@ -63,6 +63,8 @@ QVariant ProgressRowsModel::data(const QModelIndex& index, int role) const {
         // A number for QML, which compares it with FileProgressModel.Downloading and the rest.
         return int(state.fileStatus);
     case StatusTextRole:
+        if (state.reconnecting && state.fileStatus == FileStatus::Downloading)
+            return QStringLiteral("Reconnecting…");
         return methods::getStatusWidget(state.fileStatus, state.percentage);
     case IsCancelledRole:
         return state.isCancelled;

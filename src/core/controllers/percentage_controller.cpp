@@ -21,17 +21,17 @@ QVariant FileProgressModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(row.fileStatus);
     case SavedPathRole:
         return row.savedPath;
+    case ReconnectingRole:
+        return row.reconnecting;
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> FileProgressModel::roleNames() const {
-    return {{PercentageRole, "percentage"},
-            {IsCancelledRole, "isCancelled"},
-            {IsReceivedRole, "isReceived"},
-            {FileStatusRole, "fileStatus"},
-            {SavedPathRole, "savedPath"}};
+    return {{PercentageRole, "percentage"}, {IsCancelledRole, "isCancelled"},
+            {IsReceivedRole, "isReceived"}, {FileStatusRole, "fileStatus"},
+            {SavedPathRole, "savedPath"},   {ReconnectingRole, "reconnecting"}};
 }
 
 void FileProgressModel::reset(int count) {
@@ -71,6 +71,10 @@ void FileProgressModel::setFileStatus(int row, FileStatus value) {
 
 void FileProgressModel::setSavedPath(int row, const QString& value) {
     update(row, &Row::savedPath, value, SavedPathRole);
+}
+
+void FileProgressModel::setReconnecting(int row, bool value) {
+    update(row, &Row::reconnecting, value, ReconnectingRole);
 }
 
 PercentageController::PercentageController(QObject* parent)

@@ -27,6 +27,8 @@ public:
         FileStatus fileStatus = FileStatus::Waiting;
         // Where the file was actually written; empty until an attempt has chosen its path.
         QString savedPath;
+        // The connection broke and the download is about to try again.
+        bool reconnecting = false;
     };
 
     enum Role {
@@ -35,6 +37,7 @@ public:
         IsReceivedRole,
         FileStatusRole,
         SavedPathRole,
+        ReconnectingRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -53,6 +56,7 @@ public:
     void setReceived(int row, bool value);
     void setFileStatus(int row, FileStatus value);
     void setSavedPath(int row, const QString& value);
+    void setReconnecting(int row, bool value);
 
 Q_SIGNALS:
     void countChanged();

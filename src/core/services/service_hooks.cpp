@@ -14,6 +14,19 @@ void ServiceHooks::applyTestEnvironment() {
     const uint port = qEnvironmentVariable("DRAVNEL_TEST_PORT").toUInt(&ok);
     if (ok && port > 0 && port <= 65535)
         testPort = quint16(port);
+    // DRAVNEL_TEST_RETRY_WAITS: the waits before further tries of a broken download, e.g.
+    // "100,200"; empty for none.
+    if (qEnvironmentVariableIsSet("DRAVNEL_TEST_RETRY_WAITS")) {
+        QList<int> waits;
+        const QStringList pieces = qEnvironmentVariable("DRAVNEL_TEST_RETRY_WAITS")
+                                       .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& piece : pieces) {
+            const int wait = piece.trimmed().toInt(&ok);
+            if (ok && wait >= 0)
+                waits.append(wait);
+        }
+        testRetryWaitsMs = waits;
+    }
 }
 #endif
 
@@ -41,6 +54,14 @@ int ServiceHooks::downloadIdleTimeoutMs() const {
         return *testIdleTimeoutMs;
 #endif
     return FileDownload::kDefaultIdleTimeoutMs;
+}
+
+QList<int> ServiceHooks::downloadRetryWaitsMs() const {
+#ifdef DRAVNEL_DEV_TOOLS
+    if (testRetryWaitsMs)
+        return *testRetryWaitsMs;
+#endif
+    return FileDownload::defaultRetryWaits();
 }
 
 } // namespace dravnel

@@ -37,6 +37,7 @@ struct ServiceHooks {
     std::optional<QStringList> testAddresses;
     std::optional<quint16> testPort;
     std::optional<int> testIdleTimeoutMs;
+    std::optional<QList<int>> testRetryWaitsMs;
 
     // Takes DRAVNEL_TEST_ADDRESSES (comma-separated) and DRAVNEL_TEST_PORT from the environment
     // when they are set; the CLI's tests and benchmarks use them.
@@ -49,6 +50,8 @@ struct ServiceHooks {
     quint16 servicePort() const;
     // How long a download may go without a byte before it is given up.
     int downloadIdleTimeoutMs() const;
+    // The waits before each further try of a broken download.
+    QList<int> downloadRetryWaitsMs() const;
 };
 
 } // namespace dravnel

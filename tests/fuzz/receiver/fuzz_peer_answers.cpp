@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to everything that reads a sender's answers: the JSON decoding with its
-// nesting limit, the server information, the access answer, the path list and the names made
-// from it. Nothing may crash, and every name made from a peer's path must be one that stays
-// directly inside the save folder.
+// nesting limit, the server information, the access answer, the path list (also read as it is
+// parsed) and the names made from it. Nothing may crash, and every name made from a peer's path
+// must be one that stays directly inside the save folder.
 #include "models/sender_model.h"
 #include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
@@ -36,6 +36,16 @@ void checkName(const QString& pathOrName) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     checkName(QString::fromUtf8(bytes));
+
+    // The path list read as it is parsed: never more paths, nor longer ones, than allowed.
+    if (const auto read = PathsInfo::parse(bytes, 8)) {
+        if (read->paths.size() > 8)
+            std::abort();
+        for (const QString& path : read->paths) {
+            if (path.size() > PathsInfo::kMaxPathChars)
+                std::abort();
+        }
+    }
 
     const auto object = decodePeerObject(bytes);
     if (!object)

@@ -1,18 +1,29 @@
 // Feeds arbitrary bytes to the request parser as one connection would receive them, in pieces,
 // and routes every request it yields through the sender's routing and answers.
 
+#include "services/http/byte_range.h"
 #include "services/http/http_request_parser.h"
 #include "services/send/sender_routes.h"
 #include "services/send/share_session.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace dravnel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
+    // A Range header's value: a part is always inside the file.
+    {
+        const qint64 fileSize = qint64(data[0]) * 37;
+        const http::ByteRange range = http::ByteRange::parse(
+            QByteArrayView(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), fileSize);
+        if (range.kind == http::ByteRange::Kind::Part &&
+            (range.first < 0 || range.last >= fileSize || range.length() <= 0))
+            std::abort();
+    }
     static const ShareSession session = [] {
         ShareSession s;
         s.address = QStringLiteral("192.168.1.5");

@@ -385,7 +385,8 @@ private Q_SLOTS:
         const auto sender = share({offered("huge.bin", pattern(256 * 1024 * 1024, 'h'))});
         QProcess receiver;
         startCli(receiver, {QStringLiteral("receive")});
-        const QString partial = receivedFolder() + QStringLiteral("/huge.bin");
+        const QString reserved = receivedFolder() + QStringLiteral("/huge.bin");
+        const QString partial = reserved + QStringLiteral(".part");
         // Freeze the sender once the download is under way, so the interrupt meets it running.
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, kWaitMs));
         ::kill(pid_t(sender->pid()), SIGSTOP);
@@ -394,6 +395,7 @@ private Q_SLOTS:
         ::kill(pid_t(sender->pid()), SIGCONT);
         QCOMPARE(receiver.exitCode(), 130);
         QVERIFY(!QFileInfo::exists(partial));
+        QVERIFY(!QFileInfo::exists(reserved));
         QCOMPARE(received(), QStringList{});
     }
 

@@ -46,7 +46,45 @@ QByteArray fileTarget(int index) {
     return "/" + QByteArray::number(kCode) + "/" + QByteArray::number(index);
 }
 
+// How a scripted sender answers one try of a file.
+struct Try {
+    QByteArray body;          // the whole file as the sender has it at this try
+    bool honoursRange = true; // answers a Range with 206; otherwise the whole file with 200
+    qint64 cutAfter = -1;     // closes the connection after this many bytes of the body
+};
+
+// Writes one answer to a file request as the real sender would, cut short when asked.
+void answerTry(QTcpSocket* socket, const SeenRequest& request, const Try& answer) {
+    const qint64 size = answer.body.size();
+    qint64 first = 0;
+    QByteArray status = "200 OK";
+    QByteArray extra;
+    const QByteArray range = request.headers.value("range");
+    if (answer.honoursRange && range.startsWith("bytes=") && range.endsWith('-')) {
+        first = range.mid(6, range.size() - 7).toLongLong();
+        if (first >= size) {
+            socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
+                          QByteArray::number(size) + "\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        status = "206 Partial Content";
+        extra = "Content-Range: bytes " + QByteArray::number(first) + "-" +
+                QByteArray::number(size - 1) + "/" + QByteArray::number(size) + "\r\n";
+    }
+    const QByteArray part = answer.body.mid(first);
+    socket->write("HTTP/1.1 " + status +
+                  "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                  QByteArray::number(part.size()) + "\r\n" + extra + "\r\n");
+    socket->write(answer.cutAfter >= 0 ? part.left(answer.cutAfter) : part);
+    if (answer.cutAfter >= 0)
+        socket->flush();
+    socket->disconnectFromHost();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Try)
 
 class TestReceiveTransfer : public QObject {
     Q_OBJECT
@@ -126,6 +164,8 @@ private Q_SLOTS:
         ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
         ServiceHooks hooks;
         hooks.testPort = m_port;
+        // A broken download is tried once, unless a test asks for more.
+        hooks.testRetryWaitsMs = QList<int>{};
         m_services = std::make_unique<TransferServices>(hooks);
         m_sender = std::make_unique<FakeSender>();
         QVERIFY(m_sender->listen(randomLoopbackPrefix() + QStringLiteral(".9"), m_port));
@@ -362,8 +402,213 @@ private Q_SLOTS:
         QCOMPARE(files().at(0).fileStatus, FileStatus::Cancelled);
         QVERIFY(files().at(0).isCancelled);
         QCOMPARE(files().at(1).fileStatus, FileStatus::Downloaded);
+        // Bytes of the file that did arrive are kept in its ".part", under its still empty
+        // reserved name, for a restart; the rows of the next transfer let them go.
+        if (kind == 1 || kind == 2) {
+            QCOMPARE(savedFiles(), (QStringList{"bad.bin", "bad.bin.part", "good.bin"}));
+            QCOMPARE(QFileInfo(saveFolder() + "/bad.bin").size(), 0);
+            progress().generatePercentageList(0);
+        }
         QCOMPARE(savedFiles(), QStringList{"good.bin"});
         QCOMPARE(historySize(), 1);
+    }
+
+    // A connection that breaks mid-file is tried again by itself, asking only for what is
+    // missing; what the sender answers decides whether the part is continued or started over.
+    void aBrokenConnectionIsResumed_data() {
+        QTest::addColumn<QList<Try>>("tries");
+        QTest::addColumn<QList<QByteArray>>("ranges"); // the Range header of each request
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray body = pattern(300000, 'r');
+        const QByteArray changed = pattern(250000, 'c');
+        QTest::newRow("continued with a range")
+            << QList<Try>{{body, true, 100000}, {body, true, -1}}
+            << QList<QByteArray>{"", "bytes=100000-"} << body;
+        QTest::newRow("broken twice")
+            << QList<Try>{{body, true, 70000}, {body, true, 90000}, {body, true, -1}}
+            << QList<QByteArray>{"", "bytes=70000-", "bytes=160000-"} << body;
+        QTest::newRow("sender without ranges: started over")
+            << QList<Try>{{body, false, 100000}, {body, false, -1}}
+            << QList<QByteArray>{"", "bytes=100000-"} << body;
+        QTest::newRow("file changed its length: started over")
+            << QList<Try>{{body, true, 100000}, {changed, true, -1}, {changed, true, -1}}
+            << QList<QByteArray>{"", "bytes=100000-", ""} << changed;
+        QTest::newRow("cut one byte before the end")
+            << QList<Try>{{body, true, 299999}, {body, true, -1}}
+            << QList<QByteArray>{"", "bytes=299999-"} << body;
+    }
+    void aBrokenConnectionIsResumed() {
+        QFETCH(QList<Try>, tries);
+        QFETCH(QList<QByteArray>, ranges);
+        QFETCH(QByteArray, saved);
+        m_services->hooks().testRetryWaitsMs = QList<int>{10, 20, 40};
+        m_sender->onText("/getpaths", pathsAnswer({"/x/movie.bin"}));
+        auto asked = std::make_shared<QList<QByteArray>>();
+        m_sender->on(fileTarget(0), [tries, asked](const SeenRequest& request, QTcpSocket* socket) {
+            asked->append(request.headers.value("range"));
+            answerTry(socket, request, tries.at(std::min(asked->size(), tries.size()) - 1));
+        });
+        bool sawReconnecting = false;
+        connect(progress().files(), &QAbstractItemModel::dataChanged, this,
+                [&] { sawReconnecting = sawReconnecting || files().at(0).reconnecting; });
+        QVERIFY(receiveAll(senderModel(1), 1));
+        disconnect(progress().files(), nullptr, this, nullptr);
+
+        QCOMPARE(*asked, ranges);
+        QVERIFY(sawReconnecting);
+        QVERIFY(!files().at(0).reconnecting);
+        QCOMPARE(files().at(0).fileStatus, FileStatus::Downloaded);
+        QCOMPARE(files().at(0).percentage, 100.0);
+        QCOMPARE(contentOf(files().at(0).savedPath), saved);
+        QCOMPARE(savedFiles(), QStringList{"movie.bin"});
+        QCOMPARE(historySize(), 1);
+        // The sender saw one report for the file and the completion report.
+        QTRY_COMPARE_WITH_TIMEOUT(reportedFiles(), (QStringList{"1/false", "0/true"}), kWaitMs);
+    }
+
+    // Every try failed: the file ends as failed with its part kept; Restart continues it, and
+    // leaving the transfer removes a part nobody restarted.
+    void aRestartContinuesTheKeptPart() {
+        m_services->hooks().testRetryWaitsMs = QList<int>{10};
+        const QByteArray body = pattern(200000, 'k');
+        m_sender->onText("/getpaths", pathsAnswer({"/x/a.bin", "/x/b.bin"}));
+        auto asked = std::make_shared<QList<QByteArray>>();
+        auto broken = std::make_shared<bool>(true);
+        for (int i = 0; i < 2; ++i) {
+            m_sender->on(fileTarget(i), [=](const SeenRequest& request, QTcpSocket* socket) {
+                asked->append(request.headers.value("range"));
+                answerTry(socket, request, Try{body, true, *broken ? 50000 : -1});
+            });
+        }
+        QVERIFY(receiveAll(senderModel(2), 2));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(files().at(i).fileStatus, FileStatus::Cancelled);
+            QVERIFY(!files().at(i).isReceived);
+        }
+        QCOMPARE(savedFiles(), (QStringList{"a.bin", "a.bin.part", "b.bin", "b.bin.part"}));
+        QCOMPARE(contentOf(saveFolder() + "/a.bin.part"), body.left(100000));
+        QCOMPARE(QFileInfo(saveFolder() + "/a.bin").size(), 0);
+
+        *broken = false;
+        asked->clear();
+        files().setCancelled(0, false);
+        std::optional<bool> received;
+        SkarvelReceiver::getFile(QStringLiteral("/x/a.bin"), 0, senderModel(2),
+                                 [&](bool ok) { received = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(received.has_value(), kWaitMs);
+        QVERIFY(*received);
+        QCOMPARE(*asked, QList<QByteArray>{"bytes=100000-"});
+        QCOMPARE(files().at(0).savedPath, saveFolder() + "/a.bin");
+        QCOMPARE(contentOf(saveFolder() + "/a.bin"), body);
+        QCOMPARE(savedFiles(), (QStringList{"a.bin", "b.bin", "b.bin.part"}));
+
+        // The next transfer's rows: b's part is nobody's any more.
+        progress().generatePercentageList(1);
+        QCOMPARE(savedFiles(), QStringList{"a.bin"});
+    }
+
+    // A receiver that ended mid-file (killed) left the reserved name and its part: the next
+    // attempt at the same file continues from there instead of taking a new name.
+    void aPartLeftByAnEndedRunIsContinued_data() {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<QList<QByteArray>>("ranges");
+        const QByteArray body = pattern(120000, 'p');
+        QTest::newRow("a third") << body.left(40000) << QList<QByteArray>{"bytes=40000-"};
+        // Ended between the last byte and the rename: the sender says there is nothing more.
+        QTest::newRow("all of it") << body << QList<QByteArray>{"bytes=120000-"};
+        // Longer than the sender's file: not that file any more.
+        QTest::newRow("longer than the file")
+            << pattern(150000, 'x') << QList<QByteArray>{"bytes=150000-", ""};
+    }
+    void aPartLeftByAnEndedRunIsContinued() {
+        QFETCH(QByteArray, part);
+        QFETCH(QList<QByteArray>, ranges);
+        const QByteArray body = pattern(120000, 'p');
+        QVERIFY(QDir().mkpath(saveFolder()));
+        QVERIFY(writeFile(saveFolder() + "/clip.bin", ""));
+        QVERIFY(writeFile(saveFolder() + "/clip.bin.part", part));
+        m_sender->onText("/getpaths", pathsAnswer({"/x/clip.bin"}));
+        auto asked = std::make_shared<QList<QByteArray>>();
+        m_sender->on(fileTarget(0), [=](const SeenRequest& request, QTcpSocket* socket) {
+            asked->append(request.headers.value("range"));
+            answerTry(socket, request, Try{body, true, -1});
+        });
+        QVERIFY(receiveAll(senderModel(1), 1));
+        QCOMPARE(*asked, ranges);
+        QCOMPARE(files().at(0).percentage, 100.0);
+        QCOMPARE(savedFiles(), QStringList{"clip.bin"});
+        QCOMPARE(contentOf(saveFolder() + "/clip.bin"), body);
+    }
+
+    // A file in progress never carries its final name's content: until it is whole, the
+    // reserved name stays empty and the bytes go to its ".part".
+    void aFileInProgressIsAPart() {
+        FileAnswer slow{pattern(400000, 'w')};
+        slow.chunkSize = 20000;
+        slow.chunkIntervalMs = 5;
+        offer({"/x/w.bin"}, {slow});
+        bool checked = false;
+        connect(progress().files(), &QAbstractItemModel::dataChanged, this, [&] {
+            if (checked || files().at(0).percentage < 10 || files().at(0).isReceived)
+                return;
+            checked = true;
+            QCOMPARE(QFileInfo(saveFolder() + "/w.bin").size(), 0);
+            QVERIFY(QFileInfo(saveFolder() + "/w.bin.part").size() > 0);
+        });
+        QVERIFY(receiveAll(senderModel(1), 1));
+        disconnect(progress().files(), nullptr, this, nullptr);
+        QVERIFY(checked);
+        QCOMPARE(savedFiles(), QStringList{"w.bin"});
+    }
+
+    // The structure a Dravnel sender offers is recreated under the save folder; every piece is
+    // cleaned, nothing climbs out, and the top folder is new, numbered like a file if taken.
+    void aSharedFolderKeepsItsStructure() {
+        QVERIFY(QDir().mkpath(saveFolder() + "/Photos"));
+        const QStringList relative = {
+            "Photos/2024/b.jpg",       "Photos/a.jpg",          "single.txt",
+            "/Photos/CON/x\u202E.txt", "Photos/../../evil.txt", "C:\\Photos\\d.txt",
+            "C:/Photos/e.txt"};
+        QStringList full;
+        for (const QString& path : relative)
+            full.append("/home/ann/" + QString(path).replace("\\", "/"));
+        m_sender->onText("/dravnel-relative-paths", pathsAnswer(relative));
+        QList<FileAnswer> answers;
+        for (int i = 0; i < relative.size(); ++i)
+            answers.append(FileAnswer{QByteArray::number(i)});
+        offer(full, answers);
+        QVERIFY(receiveAll(senderModel(int(relative.size())), int(relative.size())));
+
+        const QString top = saveFolder() + "/Photos (1)";
+        QCOMPARE(files().at(0).savedPath, top + "/2024/b.jpg");
+        QCOMPARE(files().at(1).savedPath, top + "/a.jpg");
+        QCOMPARE(files().at(2).savedPath, saveFolder() + "/single.txt");
+        QCOMPARE(files().at(3).savedPath, top + "/_CON/x.txt");
+        QCOMPARE(files().at(4).savedPath, saveFolder() + "/evil.txt");
+        // Our senders separate with "/": other separators give no folder.
+        QCOMPARE(files().at(5).savedPath, saveFolder() + "/d.txt");
+        QCOMPARE(files().at(6).savedPath, saveFolder() + "/C_/Photos/e.txt");
+        for (int i = 0; i < relative.size(); ++i)
+            QCOMPARE(contentOf(files().at(i).savedPath), QByteArray::number(i));
+        QVERIFY(QDir(saveFolder() + "/Photos").isEmpty());
+        QCOMPARE(m_sender->countOf("/dravnel-relative-paths"), 1);
+    }
+
+    // A sender that only speaks the protocol refuses the additional route: files come flat.
+    void aProtocolSenderGivesFlatFiles() {
+        offer({"/home/ann/Photos/2024/b.jpg", "/home/ann/Photos/b.jpg"},
+              {FileAnswer{"1"}, FileAnswer{"2"}});
+        QVERIFY(receiveAll(senderModel(2), 2));
+        QCOMPARE(savedFiles(), (QStringList{"b (1).jpg", "b.jpg"}));
+        QCOMPARE(m_sender->countOf("/dravnel-relative-paths"), 1);
+    }
+
+    // Relative paths that do not match the file list are not used.
+    void mismatchedRelativePathsAreIgnored() {
+        m_sender->onText("/dravnel-relative-paths", pathsAnswer({"F/a.txt", "F/b.txt"}));
+        offer({"/x/a.txt"}, {FileAnswer{"1"}});
+        QVERIFY(receiveAll(senderModel(1), 1));
+        QCOMPARE(files().at(0).savedPath, saveFolder() + "/a.txt");
     }
 
     void hostilePathsStayInsideTheSaveFolder_data() {

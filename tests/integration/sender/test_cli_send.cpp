@@ -351,8 +351,9 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QStringList{"send"} << 2 << QByteArray("Nothing to send.");
         QTest::newRow("missing file") << QStringList{"send", "/no/such/file"} << 1
                                       << QByteArray("Not a readable file: /no/such/file");
-        QTest::newRow("folder") << QStringList{"send", "/"} << 1
-                                << QByteArray("Not a readable file: /");
+        // A folder is shared with its files; a device is neither.
+        QTest::newRow("device") << QStringList{"send", "/dev/null"} << 1
+                                << QByteArray("Not a readable file: /dev/null");
         QTest::newRow("text without text")
             << QStringList{"send", "--text"} << 2 << QByteArray("--text needs a value: TEXT");
         QTest::newRow("text and files") << QStringList{"send", "--text", "a", "b"} << 2

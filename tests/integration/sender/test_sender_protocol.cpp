@@ -10,6 +10,7 @@
 #include "services/send/skarvel_sender.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -287,6 +288,92 @@ private Q_SLOTS:
         QCOMPARE(f->get("/getpaths")->body.left(10), QByteArray("{\"paths\":["));
     }
 
+    // A resuming receiver's Range: the part it asks for, or the standard answer when it cannot
+    // have it; never a wrong byte.
+    void rangesOfADownload_data() {
+        QTest::addColumn<QList<QByteArray>>("headers");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("last"); // -1: no body of the file
+        QTest::addColumn<QByteArray>("contentRange");
+        const qint64 size = 5 * 1024 * 1024 + 17;
+        const QByteArray total = QByteArray::number(size);
+        const QByteArray ok = "HTTP/1.1 200 OK";
+        const QByteArray partial = "HTTP/1.1 206 Partial Content";
+        const QByteArray beyond = "HTTP/1.1 416 Range Not Satisfiable";
+        QTest::newRow("open end") << QList<QByteArray>{"Range: bytes=1000000-"} << partial
+                                  << qint64(1000000) << size - 1
+                                  << "bytes 1000000-" + QByteArray::number(size - 1) + "/" + total;
+        QTest::newRow("closed") << QList<QByteArray>{"range: bytes=3-9"} << partial << qint64(3)
+                                << qint64(9) << "bytes 3-9/" + total;
+        QTest::newRow("suffix") << QList<QByteArray>{"Range: bytes=-17"} << partial << size - 17
+                                << size - 1
+                                << "bytes " + QByteArray::number(size - 17) + "-" +
+                                       QByteArray::number(size - 1) + "/" + total;
+        QTest::newRow("at the end") << QList<QByteArray>{"Range: bytes=" + total + "-"} << beyond
+                                    << qint64(0) << qint64(-1) << "bytes */" + total;
+        QTest::newRow("huge") << QList<QByteArray>{"Range: bytes=99999999999999999999999-"}
+                              << beyond << qint64(0) << qint64(-1) << "bytes */" + total;
+        QTest::newRow("malformed")
+            << QList<QByteArray>{"Range: bytes=9-3"} << ok << qint64(0) << size - 1 << QByteArray();
+        QTest::newRow("garbage") << QList<QByteArray>{"Range: bytes=zz-%00"} << ok << qint64(0)
+                                 << size - 1 << QByteArray();
+        QTest::newRow("several ranges") << QList<QByteArray>{"Range: bytes=0-1,4-5"} << ok
+                                        << qint64(0) << size - 1 << QByteArray();
+        QTest::newRow("two headers") << QList<QByteArray>{"Range: bytes=10-", "Range: bytes=20-"}
+                                     << ok << qint64(0) << size - 1 << QByteArray();
+        QTest::newRow("if-range") << QList<QByteArray>{"Range: bytes=10-", "If-Range: \"x\""} << ok
+                                  << qint64(0) << size - 1 << QByteArray();
+    }
+
+    void rangesOfADownload() {
+        QFETCH(QList<QByteArray>, headers);
+        QFETCH(QByteArray, status);
+        QFETCH(qint64, first);
+        QFETCH(qint64, last);
+        QFETCH(QByteArray, contentRange);
+        shareThreeFiles();
+        auto client = f->connect();
+        client->get("/" + m_code + "/2", f->hostHeader(), headers);
+        const auto answer = client->readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->statusLine, status);
+        QCOMPARE(answer->header("Content-Range").value_or(QByteArray()), contentRange);
+        if (last < 0) {
+            QVERIFY(answer->body.isEmpty());
+            QVERIFY(!answer->header("Content-disposition"));
+        } else {
+            QCOMPARE(answer->header("Accept-Ranges"), QByteArray("bytes"));
+            QCOMPARE(answer->header("Content-length"), QByteArray::number(last - first + 1));
+            QCOMPARE(answer->body, fileBytes(2).mid(first, last - first + 1));
+            QCOMPARE(answer->header("Content-Type"), QByteArray("application/octet-stream"));
+        }
+        // The connection still serves the next request as before.
+        client->get("/" + m_code + "/0", f->hostHeader());
+        const auto next = client->readResponse();
+        QVERIFY(next);
+        QCOMPARE(next->body, QByteArray("alpha"));
+        QVERIFY(!next->header("Accept-Ranges"));
+    }
+
+    void rangeOfAnEmptyFileAndOfAMissingOne() {
+        m_files = {f->makeFile("empty.bin", QByteArray()), f->makeFile("gone.bin", 10)};
+        QCOMPARE(shareFiles(m_files), ShareError::started());
+        auto client = f->connect();
+        client->get("/" + m_code + "/0", f->hostHeader(), {"Range: bytes=0-"});
+        auto answer = client->readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->statusLine, QByteArray("HTTP/1.1 416 Range Not Satisfiable"));
+        QCOMPARE(answer->header("Content-Range"), QByteArray("bytes */0"));
+        // A vanished file answers its failure text, as without a Range.
+        QVERIFY(QFile::remove(m_files[1]));
+        client->get("/" + m_code + "/1", f->hostHeader(), {"Range: bytes=2-"});
+        answer = client->readResponse();
+        QVERIFY(answer);
+        QCOMPARE(answer->raw,
+                 textAnswer("Cannot open " + m_files[1].toUtf8() + ": No such file or directory"));
+    }
+
     void receiverLeavingMidDownload() {
         shareThreeFiles();
         auto client = f->connect();
@@ -496,6 +583,41 @@ private Q_SLOTS:
         QCOMPARE(error.type, QStringLiteral("server"));
         QCOMPARE(error.errMsg, QStringLiteral("Unable to load asset: assets/avatars/none.png"));
         QVERIFY(!SkarvelSender::isServing());
+    }
+
+    // A chosen folder shares its regular files, recursively, without following links; the
+    // protocol's path list stays full local paths, and the structure is only on the
+    // additional route.
+    void aFolderIsSharedWithItsStructure() {
+        const QString top = f->root.path() + QStringLiteral("/Photos");
+        QVERIFY(QDir().mkpath(top + "/2024/summer"));
+        QVERIFY(QDir().mkpath(top + "/empty"));
+        QVERIFY(QDir().mkpath(f->root.path() + "/outside"));
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(top + "/a.jpg", "A"));
+        QVERIFY(write(top + "/2024/b.jpg", "B"));
+        QVERIFY(write(top + "/2024/summer/c d.jpg", "C"));
+        QVERIFY(write(f->root.path() + "/outside/secret.txt", "S"));
+        QVERIFY(QFile::link(f->root.path() + "/outside/secret.txt", top + "/link.txt"));
+        QVERIFY(QFile::link(f->root.path() + "/outside", top + "/2024/linked-folder"));
+        const QString single = f->makeFile("single.txt", QByteArray("1"));
+
+        QCOMPARE(shareFiles({top, single}), ShareError::started());
+        const QByteArray paths = "{\"paths\":[\"" + (top + "/2024/b.jpg").toUtf8() + "\",\"" +
+                                 (top + "/2024/summer/c d.jpg").toUtf8() + "\",\"" +
+                                 (top + "/a.jpg").toUtf8() + "\",\"" + single.toUtf8() +
+                                 "\"],\"isApk\":false}";
+        QCOMPARE(f->get("/getpaths")->raw, textAnswer(paths));
+        QCOMPARE(f->get("/dravnel-relative-paths")->raw,
+                 textAnswer("{\"paths\":[\"Photos/2024/b.jpg\",\"Photos/2024/summer/c "
+                            "d.jpg\",\"Photos/a.jpg\",\"single.txt\"]}"));
+        QVERIFY(f->get("/dravnel-server")->body.contains("\"files-count\":4,"));
+        QCOMPARE(f->get("/" + m_code + "/1")->body, QByteArray("C"));
+        // With a query it is no route of ours: the refusal, as for any other path.
+        QCOMPARE(f->get("/dravnel-relative-paths?x")->raw, textAnswer(kRefusal));
     }
 
     void appsListSharesAreApk() {

@@ -147,6 +147,15 @@ private Q_SLOTS:
         QTest::newRow("trailing dot and blank") << "name. "
                                                 << "linux"
                                                 << "name";
+        QTest::newRow("right-to-left override") << QStringLiteral("photo\u202Egpj.exe") << "linux"
+                                                << "photogpj.exe";
+        QTest::newRow("every bidirectional control")
+            << QStringLiteral("a\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068"
+                              "\u2069b.txt")
+            << "linux"
+            << "ab.txt";
+        QTest::newRow("only bidirectional controls") << QStringLiteral("\u202E\u202E") << "linux"
+                                                     << "file";
     }
     void peerNamesLandInsideTheSaveFolder() {
         QFETCH(QString, sent);
@@ -168,6 +177,8 @@ private Q_SLOTS:
                                   << QStringList{"archive.tar (1).gz", "archive.tar (2).gz"};
         QTest::newRow("no extension") << "README" << QStringList{"README (1)", "README (2)"};
         QTest::newRow("leading dot") << ".bashrc" << QStringList{".bashrc (1)", ".bashrc (2)"};
+        QTest::newRow("placeholders in the name")
+            << "%1 %2.txt" << QStringList{"%1 %2 (1).txt", "%1 %2 (2).txt"};
     }
     void takenNamesAreNumbered() {
         QFETCH(QString, name);
@@ -180,6 +191,22 @@ private Q_SLOTS:
             QCOMPARE(path, saveFolder() + QLatin1Char('/') + alternative);
         }
         QCOMPARE(contentOf(original), QByteArray("first"));
+    }
+
+    // A file in progress is written as "NAME.part": a name whose ".part" is taken (someone's
+    // own file, a leftover) is not reserved, so that file is never touched.
+    void aNameWhosePartIsTakenIsSkipped() {
+        QVERIFY(QDir().mkpath(saveFolder()));
+        const QString part = saveFolder() + QStringLiteral("/video.mp4.part");
+        QVERIFY(writeFile(part, "mine"));
+        QCOMPARE(FileMethods::getSavePath(QStringLiteral("video.mp4"), senderOn("linux")),
+                 saveFolder() + QStringLiteral("/video (1).mp4"));
+        QCOMPARE(contentOf(part), QByteArray("mine"));
+        // Without an empty reserved name beside it, it is nobody's interrupted download.
+        QVERIFY(!FileMethods::interruptedSavePath(QStringLiteral("video.mp4"), senderOn("linux")));
+        QVERIFY(writeFile(saveFolder() + QStringLiteral("/video.mp4"), ""));
+        QCOMPARE(FileMethods::interruptedSavePath(QStringLiteral("video.mp4"), senderOn("linux")),
+                 saveFolder() + QStringLiteral("/video.mp4"));
     }
 
     void aDanglingLinkIsNeverWrittenThrough() {

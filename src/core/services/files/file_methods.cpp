@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -115,25 +116,100 @@ std::optional<QString> FileMethods::getSaveDirectory() {
     return base;
 }
 
-std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
-                                                const SenderModel& sender) {
-    const auto folder = getSaveDirectory();
-    if (!folder)
-        return std::nullopt;
-    const QString name = makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender)));
-    // A received file never replaces an existing one: the first free "name (n).ext" is
-    // created, and that path is the one the download writes and the history records.
+namespace {
+
+// A received file never replaces an existing one: the first free "name (n).ext" is created, and
+// that path is the one the download writes and the history records.
+std::optional<QString> reserveName(const QString& folder, const QString& name) {
     for (int n = 0; n <= kMaxAlternatives; ++n) {
-        const QString path = joinWithSeparator(*folder, n == 0 ? name : numberedFileName(name, n));
+        const QString path = joinWithSeparator(folder, n == 0 ? name : numberedFileName(name, n));
+        // The download writes "NAME.part" beside its name: that must be free too.
+        if (isTaken(path + QStringLiteral(".part")))
+            continue;
         if (createNew(path))
             return path;
         if (!isTaken(path))
             break; // the name cannot be created at all; numbering will not help
     }
-    const QString fallback = withRandomNumber(*folder, name);
+    const QString fallback = withRandomNumber(folder, name);
     if (isTaken(fallback))
         return std::nullopt;
     return fallback;
+}
+
+constexpr int kMaxFolderDepth = 32;
+
+} // namespace
+
+std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
+                                                const SenderModel& sender) {
+    const auto folder = getSaveDirectory();
+    if (!folder)
+        return std::nullopt;
+    return reserveName(*folder, makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender))));
+}
+
+std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativePath,
+                                                        QHash<QString, QString>& topFolders) {
+    QStringList pieces;
+    for (const QString& piece :
+         relativePath.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+        if (piece == QLatin1String("."))
+            continue;
+        if (piece == QLatin1String(".."))
+            return std::nullopt;
+        pieces.append(makeSafeFileName(piece));
+    }
+    if (pieces.size() < 2 || pieces.size() > kMaxFolderDepth)
+        return std::nullopt;
+    const auto base = getSaveDirectory();
+    if (!base)
+        return std::nullopt;
+    QString top = topFolders.value(pieces.first());
+    if (top.isEmpty() || !QFileInfo(top).isDir()) {
+        // Made new, never merged into a folder that is there already.
+        for (int n = 0; n <= kMaxAlternatives && top.isEmpty(); ++n) {
+            const QString candidate = joinWithSeparator(
+                *base, n == 0 ? pieces.first() : numberedFileName(pieces.first(), n));
+            if (QDir().mkdir(candidate))
+                top = candidate;
+            else if (!isTaken(candidate))
+                return std::nullopt;
+        }
+        if (top.isEmpty())
+            return std::nullopt;
+        topFolders.insert(pieces.first(), top);
+    }
+    QString folder = top;
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+        folder = joinWithSeparator(folder, pieces.at(i));
+        const QFileInfo info(folder);
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            return std::nullopt;
+        if (!info.exists() && !QDir().mkdir(folder))
+            return std::nullopt;
+    }
+    return reserveName(folder, pieces.last());
+}
+
+std::optional<QString> FileMethods::interruptedSavePath(const QString& pathOrName,
+                                                        const SenderModel& sender) {
+    const auto folder = getSaveDirectory();
+    if (!folder)
+        return std::nullopt;
+    const QString name = makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender)));
+    // The names getSavePath would have reserved, in its order, up to the first free one.
+    for (int n = 0; n <= kMaxAlternatives; ++n) {
+        const QString path = joinWithSeparator(*folder, n == 0 ? name : numberedFileName(name, n));
+        const QFileInfo reserved(path);
+        if (!isTaken(path))
+            return std::nullopt;
+        const QFileInfo part(path + QStringLiteral(".part"));
+        if (reserved.isFile() && !reserved.isSymLink() && reserved.size() == 0 && part.isFile() &&
+            !part.isSymLink())
+            return path;
+    }
+    return std::nullopt;
 }
 
 void FileMethods::getFileNames(const SenderModel& sender,
@@ -146,27 +222,27 @@ void FileMethods::getFileNames(const SenderModel& sender,
     }
     PeerRequestLimits limits;
     limits.idleTimeoutMs = kPathsIdleTimeoutMs;
-    PeerRequest::get(*url, {}, limits, [sender, done = std::move(done)](PeerAnswer answer) {
-        const Result<QStringList> names = [&]() -> Result<QStringList> {
-            if (!answer)
-                return Error{answer.error()};
-            const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
-            if (!object)
-                return Error{object.error()};
-            const Result<PathsInfo> info = PathsInfo::fromJson(*object);
-            if (!info)
-                return Error{info.error()};
-            if (const std::optional<QStringList> names = info->displayNames(sender))
-                return *names;
-            return Error{QStringLiteral("a package path has fewer than five pieces")};
-        }();
-        if (!names) {
-            qDebug().noquote() << QStringLiteral("Cannot get the file names: ") + names.error();
-            done(std::nullopt);
-            return;
-        }
-        done(*names);
-    });
+    const qsizetype maxPaths = PathsInfo::maxPathsOf(sender);
+    limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
+    PeerRequest::get(
+        *url, {}, limits, [sender, maxPaths, done = std::move(done)](PeerAnswer answer) {
+            const Result<QStringList> names = [&]() -> Result<QStringList> {
+                if (!answer)
+                    return Error{answer.error()};
+                const Result<PathsInfo> info = PathsInfo::parse(*answer, maxPaths);
+                if (!info)
+                    return Error{info.error()};
+                if (const std::optional<QStringList> names = info->displayNames(sender))
+                    return *names;
+                return Error{QStringLiteral("a package path has fewer than five pieces")};
+            }();
+            if (!names) {
+                qDebug().noquote() << QStringLiteral("Cannot get the file names: ") + names.error();
+                done(std::nullopt);
+                return;
+            }
+            done(*names);
+        });
 }
 
 std::optional<QString> FileMethods::getTextFilePath(const QString& typedName) {

@@ -5,6 +5,7 @@
 #include "models/sender_model.h"
 #include "services/files/file_picker.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,6 +36,18 @@ public:
     static void setSaveDirectoryOverride(const QString& folder);
     // The local path a file of the sender's `pathOrName` is saved under; never an existing file's.
     static std::optional<QString> getSavePath(const QString& pathOrName, const SenderModel& sender);
+    // The local path of a file a sender shared inside a folder: `relativePath` ("Photos/a/b.jpg",
+    // "/"- or "\\"-separated) recreated under the save folder, every piece cleaned as names
+    // are. The top folder is made unique like a file ("Photos (1)") the first time it is met
+    // and remembered in `topFolders` (one map per transfer). nullopt when the path has no
+    // folder part, climbs with "..", nests too deeply, or cannot be created: the file is then
+    // saved flat.
+    static std::optional<QString> getSavePathInFolder(const QString& relativePath,
+                                                      QHash<QString, QString>& topFolders);
+    // The path an interrupted earlier download of `pathOrName` left: a name taken by an empty
+    // file with "NAME.part" beside it. The caller makes sure no running download owns it.
+    static std::optional<QString> interruptedSavePath(const QString& pathOrName,
+                                                      const SenderModel& sender);
     // Display names of the sender's files, in order; asks the sender for its paths.
     static void getFileNames(const SenderModel& sender,
                              std::function<void(std::optional<QStringList> names)> done);

@@ -72,8 +72,16 @@ QString peerBaseName(const QString& pathOrName, QChar separator) {
     return methods::lastPathPart(pathOrName, u"/\\");
 }
 
+bool isBidiControl(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
 QString makeSafeFileName(const QString& name) {
     QString safe = name;
+    // Bidirectional controls would let "photo\u202Egpj.exe" pass for a picture: they go.
+    safe.removeIf([](QChar c) { return isBidiControl(c); });
     for (QChar& c : safe) {
         if (isUnsafeCharacter(c))
             c = QLatin1Char('_');
@@ -98,7 +106,8 @@ QString makeSafeFileName(const QString& name) {
 
 QString numberedFileName(const QString& name, int n) {
     const auto [stem, extension] = splitExtension(name);
-    return QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
+    // One pass: a "%1" in the name itself stays as it is.
+    return QStringLiteral("%1 (%2)%3").arg(stem, QString::number(n), extension);
 }
 
 std::optional<QString> apkFileName(const QString& path) {

@@ -17,10 +17,15 @@ QChar peerSeparator(const SenderModel& sender);
 // either kind, so that nothing of a folder part survives ("..\\..\\x" and "../../x" give "x").
 QString peerBaseName(const QString& pathOrName, QChar separator);
 
+// U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069: marks that reorder how text
+// is shown.
+bool isBidiControl(QChar c);
+
 // A name from a peer made fit to be created inside the save folder on any system: control
-// characters, separators and the characters Windows forbids become '_', trailing dots and
-// blanks go, device names (CON, NUL, COM1, ...) get a leading '_', an empty, "." or ".." name
-// becomes "file", and overlong names are shortened keeping the extension.
+// characters, separators and the characters Windows forbids become '_', bidirectional controls
+// are removed, trailing dots and blanks go, device names (CON, NUL, COM1, ...) get a leading
+// '_', an empty, "." or ".." name becomes "file", and overlong names are shortened keeping the
+// extension.
 QString makeSafeFileName(const QString& name);
 
 // "name (n).ext" for the n-th alternative of a taken name; a leading dot is no extension.

@@ -152,9 +152,10 @@ void HttpConnection::dispatch(HttpRequest request) {
 
 // --- writing ---
 
-QByteArray HttpConnection::head(const QList<QPair<QByteArray, QByteArray>>& headers,
+QByteArray HttpConnection::head(const QByteArray& statusLine,
+                                const QList<QPair<QByteArray, QByteArray>>& headers,
                                 qint64 contentLength) const {
-    QByteArray out = QByteArrayLiteral("HTTP/1.1 200 OK\r\n");
+    QByteArray out = statusLine + "\r\n";
     const bool hasType = std::any_of(headers.begin(), headers.end(), [](const auto& header) {
         return header.first.compare("content-type", Qt::CaseInsensitive) == 0;
     });
@@ -188,7 +189,7 @@ void HttpConnection::sendAnswer(HttpResponse* response,
                                 const QByteArray& body) {
     if (response != m_response.get() || m_state != State::Answering)
         return;
-    QByteArray out = head(headers, body.size());
+    QByteArray out = head(response->statusLine(), headers, body.size());
     if (!m_headOnly)
         out += body;
     m_socket->write(out);
@@ -208,7 +209,7 @@ void HttpConnection::startStream(HttpResponse* response,
         fail();
         return;
     }
-    m_socket->write(head(headers, length));
+    m_socket->write(head(response->statusLine(), headers, length));
     if (m_headOnly || length == 0) {
         answerDone();
         return;

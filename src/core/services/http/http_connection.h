@@ -64,7 +64,8 @@ private:
     void pumpStream();
     void answerDone();
 
-    QByteArray head(const QList<QPair<QByteArray, QByteArray>>& headers,
+    QByteArray head(const QByteArray& statusLine,
+                    const QList<QPair<QByteArray, QByteArray>>& headers,
                     qint64 contentLength) const;
     void refreshIdleTimer();
     void fail();

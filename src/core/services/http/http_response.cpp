@@ -27,6 +27,17 @@ HttpResponse::HttpResponse(HttpConnection* connection)
 
 HttpResponse::~HttpResponse() = default;
 
+void HttpResponse::setStatus(int code, const QByteArray& reason) {
+    if (m_state != State::Open || code < 100 || code > 599)
+        return;
+    m_statusCode = code;
+    m_reason = safeHeaderValue(reason);
+}
+
+QByteArray HttpResponse::statusLine() const {
+    return "HTTP/1.1 " + QByteArray::number(m_statusCode) + ' ' + m_reason;
+}
+
 void HttpResponse::setHeader(const QByteArray& name, const QByteArray& value) {
     if (m_state != State::Open)
         return;

@@ -24,6 +24,12 @@ public:
     // The content type every answer carries unless the handler sets another.
     static constexpr char kDefaultContentType[] = "text/plain; charset=utf-8";
 
+    // The status of the answer: 200 unless an extension (a range of a file) needs another.
+    // Only before the answer is sent.
+    void setStatus(int code, const QByteArray& reason);
+    // The status line without its line break, e.g. "HTTP/1.1 200 OK".
+    QByteArray statusLine() const;
+
     // Sets a header, keeping the name's spelling and the order in which headers were first set;
     // setting a name again (compared without case) replaces its value in place. Line breaks and
     // other control characters in the value become blanks so they cannot split the answer.
@@ -61,6 +67,8 @@ private:
     QPointer<HttpConnection> m_connection;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;
+    int m_statusCode = 200;
+    QByteArray m_reason = QByteArrayLiteral("OK");
     State m_state = State::Open;
 };
 

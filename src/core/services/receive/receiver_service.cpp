@@ -31,7 +31,6 @@ namespace {
 constexpr int kIdleTimeoutMs = 30000;
 constexpr int kReportTimeoutMs = 30000;
 constexpr qint64 kMaxAccessAnswerBytes = 64 * 1024;
-constexpr qint64 kMaxPathsAnswerBytes = 64 * 1024 * 1024;
 
 // A header value can never carry a line break or other control character: the name is the
 // user's own text and must not be able to add headers of its own.
@@ -163,12 +162,19 @@ public:
             receiver.getFile(*name, index, m_sender, [self](bool) { self->next(); });
             return;
         }
+        if (receiver.m_pathsInfo && receiver.m_pathsInfo->cutShort) {
+            stop(QStringLiteral("the sender lists more files than it announced (%1)")
+                     .arg(files.size()));
+            return;
+        }
         receiver.sendBackReceiverRealtimeData(m_sender);
         receiver.progress().setIsFinished(true);
         receiver.progress().setTotalTimeElapsed(
             int(std::min<qint64>(receiver.m_totalTime, INT_MAX)));
         finish(true, QString());
     }
+
+    const SenderModel& sender() const { return m_sender; }
 
     // The reason goes to the caller, which tells the user; it is not logged here as well.
     void stop(const QString& reason) { finish(false, reason); }
@@ -191,11 +197,18 @@ ReceiverService::ReceiverService(const ServiceHooks& hooks, PercentageController
     : QObject(parent)
     , m_hooks(hooks)
     , m_progress(progress)
-    , m_rawText(rawText) {}
+    , m_rawText(rawText) {
+    // The parts kept for restarting failed files go with the rows they belong to.
+    if (m_progress)
+        connect(m_progress->files(), &QAbstractItemModel::modelReset, this,
+                &ReceiverService::removeKeptParts);
+}
 
 // Scans, downloads and requests are children of this object and end with it; a download that
-// ends this way removes its partial file.
-ReceiverService::~ReceiverService() = default;
+// ends this way removes its partial file, and so do the parts kept for restarts.
+ReceiverService::~ReceiverService() {
+    removeKeptParts();
+}
 
 PercentageController& ReceiverService::progress() const {
     Q_ASSERT_X(m_progress, "ReceiverService", "receiving needs a PercentageController");
@@ -325,17 +338,16 @@ void ReceiverService::receiveFiles(const SenderModel& sender, qint64 code, Trans
     }
     PeerRequestLimits limits;
     limits.idleTimeoutMs = kIdleTimeoutMs;
-    limits.maxBodyBytes = kMaxPathsAnswerBytes;
+    // Bounded by what the announced files can need, and read without building a tree.
+    const qsizetype maxPaths = PathsInfo::maxPathsOf(sender);
+    limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
     PeerRequest::get(
         *url, {}, limits,
-        [this, transfer, code](PeerAnswer answer) {
+        [this, transfer, code, maxPaths](PeerAnswer answer) {
             Result<PathsInfo> info = [&]() -> Result<PathsInfo> {
                 if (!answer)
                     return Error{answer.error()};
-                const Result<nlohmann::ordered_json> object = decodePeerObject(*answer);
-                if (!object)
-                    return Error{object.error()};
-                return PathsInfo::fromJson(*object);
+                return PathsInfo::parse(*answer, maxPaths);
             }();
             if (!info) {
                 transfer->stop(QStringLiteral("no list of paths: ") + info.error());
@@ -343,7 +355,13 @@ void ReceiverService::receiveFiles(const SenderModel& sender, qint64 code, Trans
             }
             m_pathsInfo = std::move(*info);
             m_secretCode = code;
-            transfer->next();
+            m_relativePaths.clear();
+            m_topFolders.clear();
+            if (m_pathsInfo->isApk) {
+                transfer->next();
+                return;
+            }
+            fetchRelativePaths(transfer->sender(), maxPaths, [transfer] { transfer->next(); });
         },
         this);
 }
@@ -401,13 +419,35 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     auto attempt = std::make_shared<Attempt>(*this, index, &files);
     m_running.insert(index, attempt);
 
-    const auto path = FileMethods::getSavePath(name, sender);
+    // An earlier try of this row, or a run that ended mid-file, may have left the file's
+    // reserved name with a ".part" beside it: continue from there.
+    std::optional<QString> path;
+    bool resume = false;
+    const QString earlier = files.at(index).savedPath;
+    if (!earlier.isEmpty() && isResumable(earlier, index)) {
+        path = earlier;
+        resume = true;
+    } else if (const auto interrupted = FileMethods::interruptedSavePath(name, sender);
+               interrupted && isResumable(*interrupted, index)) {
+        path = interrupted;
+        resume = true;
+    } else if (m_relativePaths.size() > index &&
+               m_relativePaths.at(index).contains(QLatin1Char('/'))) {
+        // A file of a shared folder goes to its place in it; one whose place cannot be made
+        // is saved flat.
+        path = FileMethods::getSavePathInFolder(m_relativePaths.at(index), m_topFolders);
+        if (!path)
+            path = FileMethods::getSavePath(name, sender);
+    } else {
+        path = FileMethods::getSavePath(name, sender);
+    }
+    m_keptParts.remove(path.value_or(QString()));
     const Result<QUrl> url =
         m_secretCode ? senderUrl(sender, QStringLiteral("/%1/%2").arg(*m_secretCode).arg(index),
                                  m_hooks.servicePort())
                      : Result<QUrl>(Error{QStringLiteral("no access code")});
     if (!path || !url) {
-        if (path && QFileInfo(*path).size() == 0)
+        if (path && !resume && QFileInfo(*path).size() == 0)
             QFile::remove(*path);
         attempt->fail(path.value_or(QString()),
                       path ? url.error() : QStringLiteral("no folder to save into"), false);
@@ -418,40 +458,127 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     files.setSavedPath(index, *path);
 
     auto stopwatch = std::make_shared<QElapsedTimer>();
-    auto sampler = std::make_shared<SpeedSampler>();
+    // The speed of each try is measured from where that try started.
+    struct Try {
+        SpeedSampler sampler;
+        QElapsedTimer clock;
+        qint64 from = -1;
+    };
+    auto current = std::make_shared<Try>();
     sendBackReceiverRealtimeData(sender, index, false);
     stopwatch->start();
+    current->clock.start();
     files.setFileStatus(index, FileStatus::Downloading);
 
     auto* download = new FileDownload(*url, *path, m_hooks.downloadIdleTimeoutMs(), this);
+    download->setRetryWaits(m_hooks.downloadRetryWaitsMs());
+    download->setResumeExisting(resume);
+    download->setKeepPartOnFailure(true);
     connect(token.get(), &CancelToken::cancelRequested, download, &FileDownload::cancel);
     // Rows made afresh for another transfer are no longer this attempt's to write.
     connect(&files, &QAbstractItemModel::modelReset, download,
             [attempt] { attempt->rows = nullptr; });
+    connect(download, &FileDownload::reconnecting, download,
+            [this, attempt, current](int tryNumber, int waitMs, const QString& reason) {
+                qDebug().noquote() << QStringLiteral("Reconnecting (try %1, in %2 ms): %3")
+                                          .arg(tryNumber)
+                                          .arg(waitMs)
+                                          .arg(reason);
+                *current = Try{};
+                current->clock.start();
+                progress().setSpeed(0.0);
+                if (attempt->rows)
+                    attempt->rows->setReconnecting(attempt->index, true);
+            });
     connect(download, &FileDownload::progress, download,
-            [this, stopwatch, sampler, attempt](qint64 received, qint64 total) {
+            [this, download, current, attempt](qint64 received, qint64 total) {
+                if (attempt->rows && attempt->rows->isValidRow(attempt->index) &&
+                    attempt->rows->at(attempt->index).reconnecting)
+                    attempt->rows->setReconnecting(attempt->index, false);
+                if (current->from < 0)
+                    current->from = download->requestedFrom();
+                const qint64 from = std::min(current->from, received);
                 PercentageController& shared = progress();
                 SpeedFigures figures{shared.speed(), shared.minSpeed(), shared.maxSpeed(),
                                      shared.estimatedTime()};
-                const auto step =
-                    sampler->onProgress(received, total, stopwatch->nsecsElapsed() / 1000, figures);
+                auto step =
+                    current->sampler.onProgress(received - from, total < 0 ? total : total - from,
+                                                current->clock.nsecsElapsed() / 1000, figures);
+                // The percentage is of the whole file, whatever this try started from.
+                if (total > 0)
+                    step.percentage = SpeedSampler::percentageOf(received, total);
                 applyStep(shared, step, figures, attempt->index, attempt->rows);
             });
     connect(download, &FileDownload::finished, download,
             [this, download, stopwatch, attempt, path = *path,
              done = std::move(done)](bool ok, bool cancelled, const QString& reason) {
                 download->deleteLater();
+                if (attempt->rows && attempt->rows->isValidRow(attempt->index))
+                    attempt->rows->setReconnecting(attempt->index, false);
                 if (ok) {
                     m_totalTime += stopwatch->nsecsElapsed() / 1000 / 1000000;
                     stopwatch->invalidate();
                     attempt->succeed(path);
                 } else {
+                    // Kept for a restart until the rows are made afresh.
+                    if (QFileInfo(FileDownload::partPath(path)).isFile())
+                        m_keptParts.insert(path);
                     attempt->fail(path, reason, cancelled);
                 }
                 if (done)
                     done(ok);
             });
     download->start();
+}
+
+void ReceiverService::fetchRelativePaths(const SenderModel& sender, qsizetype maxPaths,
+                                         std::function<void()> then) {
+    const Result<QUrl> url = senderUrl(sender, QStringLiteral("/dravnel-relative-paths"));
+    if (!url) {
+        later(std::move(then));
+        return;
+    }
+    PeerRequestLimits limits;
+    limits.idleTimeoutMs = kIdleTimeoutMs;
+    limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
+    PeerRequest::get(
+        *url, {}, limits,
+        [this, maxPaths, then = std::move(then)](PeerAnswer answer) {
+            // Other senders answer with their refusal text: the files are then saved flat.
+            if (answer && m_pathsInfo) {
+                Result<PathsInfo> relative = PathsInfo::parse(*answer, maxPaths);
+                if (relative && !relative->cutShort &&
+                    relative->paths.size() == m_pathsInfo->paths.size())
+                    m_relativePaths = std::move(relative->paths);
+            }
+            then();
+        },
+        this);
+}
+
+bool ReceiverService::isResumable(const QString& path, int index) const {
+    const QFileInfo reserved(path);
+    const QFileInfo part(FileDownload::partPath(path));
+    if (!reserved.isFile() || reserved.isSymLink() || reserved.size() != 0 || !part.isFile() ||
+        part.isSymLink())
+        return false;
+    // Never the part another attempt is writing right now.
+    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+        const auto other = it->lock();
+        if (it.key() != index && other && other->rows && other->rows->isValidRow(it.key()) &&
+            other->rows->at(it.key()).savedPath == path)
+            return false;
+    }
+    return true;
+}
+
+void ReceiverService::removeKeptParts() {
+    for (const QString& path : std::as_const(m_keptParts)) {
+        QFile::remove(FileDownload::partPath(path));
+        if (QFileInfo(path).size() == 0)
+            QFile::remove(path);
+    }
+    m_keptParts.clear();
 }
 
 void ReceiverService::sendBackReceiverRealtimeData(const SenderModel& sender, int fileIndex,

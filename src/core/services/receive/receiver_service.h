@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -111,6 +112,13 @@ private:
     PercentageController& progress() const;
     bool isRunning(int index, const QObject* rows) const;
     void later(std::function<void()> work);
+    // `path` is a reserved, still empty name with a ".part" beside it that no other file's
+    // attempt is writing.
+    bool isResumable(const QString& path, int index) const;
+    void removeKeptParts();
+    // Asks a sender for the relative paths of its files; `then` runs whatever the answer.
+    void fetchRelativePaths(const SenderModel& sender, qsizetype maxPaths,
+                            std::function<void()> then);
 
     const ServiceHooks& m_hooks;
     QPointer<PercentageController> m_progress;
@@ -125,6 +133,12 @@ private:
     // The attempt running for each file, so the transfer does not fetch a file again while a
     // restart of it runs.
     QHash<int, std::weak_ptr<Attempt>> m_running;
+    // Reserved paths of failed files whose ".part" is kept so that a restart continues it.
+    QSet<QString> m_keptParts;
+    // A Dravnel sender's folder structure for the current transfer (empty from other senders),
+    // and the top folders made for it so far.
+    QStringList m_relativePaths;
+    QHash<QString, QString> m_topFolders;
 };
 
 } // namespace dravnel

@@ -1,6 +1,7 @@
 #include "services/send/sender_request_handler.h"
 
 #include "services/files/file_methods.h"
+#include "services/http/byte_range.h"
 #include "services/send/sender_routes.h"
 
 #include <QFile>
@@ -16,6 +17,23 @@ namespace {
 void answer(const HttpResponsePtr& response, const QByteArray& body) {
     response->write(body);
     response->end();
+}
+
+// The part of a file a resuming client asks for. Several Range headers, or one that only
+// applies if the file is unchanged (If-Range, whose validators this server never sends), get the
+// whole file.
+http::ByteRange requestedRange(const HttpRequest& request, qint64 size) {
+    std::optional<QByteArray> value;
+    for (const auto& [name, headerValue] : request.headers) {
+        if (name.compare("range", Qt::CaseInsensitive) != 0)
+            continue;
+        if (value)
+            return {};
+        value = headerValue;
+    }
+    if (!value || request.header("If-Range"))
+        return {};
+    return http::ByteRange::parse(*value, size);
 }
 
 } // namespace
@@ -36,9 +54,10 @@ void SenderRequestHandler::operator()(const HttpRequest& request,
                            route.endpoint == Endpoint::Download;
     if (needsCode && m_guesses->isBlocked(request.peerAddress))
         route = Route{Endpoint::Refused, {}, false};
-    const auto serveFile = [this](const QByteArray& indexPiece, const HttpResponsePtr& answer,
-                                  const FileHeaders& headers) {
-        download(indexPiece, answer, headers);
+    const auto serveFile = [this, &request](const QByteArray& indexPiece,
+                                            const HttpResponsePtr& answer,
+                                            const FileHeaders& headers) {
+        download(request, indexPiece, answer, headers);
     };
     if (m_browser.handle(request, response, route, serveFile))
         return;
@@ -51,6 +70,9 @@ void SenderRequestHandler::operator()(const HttpRequest& request,
         return;
     case Endpoint::Paths:
         answer(response, pathsAnswer(session));
+        return;
+    case Endpoint::RelativePaths:
+        answer(response, relativePathsAnswer(session));
         return;
     case Endpoint::Favicon:
         response->end();
@@ -67,7 +89,7 @@ void SenderRequestHandler::operator()(const HttpRequest& request,
         answer(response, textAnswer(session));
         return;
     case Endpoint::Download:
-        download(route.indexPiece, response);
+        download(request, route.indexPiece, response);
         return;
     case Endpoint::Refused:
         answer(response, kRefusal);
@@ -107,7 +129,8 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
     prompt->ask(approval);
 }
 
-void SenderRequestHandler::download(const QByteArray& indexPiece, const HttpResponsePtr& response,
+void SenderRequestHandler::download(const HttpRequest& request, const QByteArray& indexPiece,
+                                    const HttpResponsePtr& response,
                                     const FileHeaders& headers) const {
     const Result<QString> path = downloadPath(*m_session, indexPiece);
     if (!path) {
@@ -121,14 +144,41 @@ void SenderRequestHandler::download(const QByteArray& indexPiece, const HttpResp
     }
     FileModel& file = *data;
     if (headers) {
+        // A web page's download: its own labels, and always the whole file.
         headers(*response, file);
-    } else {
-        response->setHeader("Content-Type", "application/octet-stream");
-        response->setHeader("Content-Transfer-Encoding", "Binary");
-        response->setHeader("Content-disposition", "attachment; filename=" + file.name.toUtf8());
-        response->setHeader("Content-length", QByteArray::number(file.size));
+        response->streamFile(std::move(file.file), file.size);
+        return;
     }
-    response->streamFile(std::move(file.file), file.size);
+    const http::ByteRange range = requestedRange(request, file.size);
+    if (range.kind == http::ByteRange::Kind::Unsatisfiable) {
+        response->setStatus(416, "Range Not Satisfiable");
+        response->setHeader("Content-Range", "bytes */" + QByteArray::number(file.size));
+        response->end();
+        return;
+    }
+    response->setHeader("Content-Type", "application/octet-stream");
+    response->setHeader("Content-Transfer-Encoding", "Binary");
+    response->setHeader("Content-disposition", "attachment; filename=" + file.name.toUtf8());
+    if (range.kind == http::ByteRange::Kind::Whole) {
+        response->setHeader("Content-length", QByteArray::number(file.size));
+        // Told only to clients that speak of ranges: a protocol peer's answer stays as it was.
+        if (request.header("Range"))
+            response->setHeader("Accept-Ranges", "bytes");
+        response->streamFile(std::move(file.file), file.size);
+        return;
+    }
+    if (!file.file->seek(range.first)) {
+        response->setStatus(500, "Internal Server Error");
+        answer(response, file.file->errorString().toUtf8());
+        return;
+    }
+    response->setStatus(206, "Partial Content");
+    response->setHeader("Content-length", QByteArray::number(range.length()));
+    response->setHeader("Content-Range", "bytes " + QByteArray::number(range.first) + '-' +
+                                             QByteArray::number(range.last) + '/' +
+                                             QByteArray::number(file.size));
+    response->setHeader("Accept-Ranges", "bytes");
+    response->streamFile(std::move(file.file), range.length());
 }
 
 } // namespace dravnel

@@ -33,9 +33,10 @@ public:
 private:
     void askForAccess(const http::HttpRequest& request,
                       const http::HttpResponsePtr& response) const;
-    // Serves a file of the share; `headers` labels the answer (the protocol's own by default).
-    void download(const QByteArray& indexPiece, const http::HttpResponsePtr& response,
-                  const FileHeaders& headers = {}) const;
+    // Serves a file of the share, or the part of it that a Range header asks for; `headers`
+    // labels the answer instead of the protocol's own (the whole file is then served).
+    void download(const http::HttpRequest& request, const QByteArray& indexPiece,
+                  const http::HttpResponsePtr& response, const FileHeaders& headers = {}) const;
 
     std::shared_ptr<const ShareSession> m_session;
     Hooks m_hooks;

@@ -46,6 +46,7 @@ Route route(const ShareSession& session, const http::HttpRequest& request) {
         {"/getpaths", Endpoint::Paths},
         {"/favicon.ico", Endpoint::Favicon},
         {"/receiver-data", Endpoint::ReceiverData},
+        {"/dravnel-relative-paths", Endpoint::RelativePaths},
     };
     for (const auto& [path, endpoint] : fixed) {
         if (url == base + path)
@@ -90,6 +91,15 @@ QByteArray pathsAnswer(const ShareSession& session) {
     json answer;
     answer["paths"] = std::move(paths);
     answer["isApk"] = session.isApk;
+    return compact(answer);
+}
+
+QByteArray relativePathsAnswer(const ShareSession& session) {
+    json paths = json::array();
+    for (const QString& path : session.relativePaths)
+        paths.push_back(utf8(path));
+    json answer;
+    answer["paths"] = std::move(paths);
     return compact(answer);
 }
 

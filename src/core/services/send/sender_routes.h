@@ -12,15 +12,16 @@
 namespace dravnel::sender_routes {
 
 enum class Endpoint {
-    ServerInfo,   // "/dravnel-server"
-    AccessCode,   // "/get-code"
-    Paths,        // "/getpaths"
-    Favicon,      // "/favicon.ico"
-    ReceiverData, // "/receiver-data"
-    Type,         // "/<code>/data/type"
-    Text,         // "/<code>/text"
-    Download,     // "/<code>/<index>" (any path whose last two pieces are those)
-    Refused,      // anything else
+    ServerInfo,    // "/dravnel-server"
+    AccessCode,    // "/get-code"
+    Paths,         // "/getpaths"
+    Favicon,       // "/favicon.ico"
+    ReceiverData,  // "/receiver-data"
+    Type,          // "/<code>/data/type"
+    Text,          // "/<code>/text"
+    Download,      // "/<code>/<index>" (any path whose last two pieces are those)
+    RelativePaths, // "/dravnel-relative-paths": a folder's structure, asked only by our receivers
+    Refused,       // anything else
 };
 
 struct Route {
@@ -43,6 +44,8 @@ inline constexpr char kRefusal[] = "Wrong secret-code.dravnel-server denied acce
 // The JSON answers, compact and with their keys in protocol order.
 QByteArray accessAnswer(const ShareSession& session, bool accepted);
 QByteArray pathsAnswer(const ShareSession& session);
+// {"paths":[...]}: each file's path relative to the folder it was shared with, "/"-separated.
+QByteArray relativePathsAnswer(const ShareSession& session);
 QByteArray typeAnswer(const ShareSession& session);
 QByteArray textAnswer(const ShareSession& session);
 

@@ -5,10 +5,12 @@
 #include "methods/assets.h"
 #include "methods/history.h"
 #include "methods/network.h"
+#include "methods/path_names.h"
 #include "methods/random_number.h"
 #include "models/share_error_model.h"
 #include "platform/platform.h"
 #include "services/files/file_methods.h"
+#include "services/files/shared_files.h"
 #include "services/http/http_server.h"
 #include "services/send/approval_prompt.h"
 #include "services/send/sender_navigation.h"
@@ -127,6 +129,7 @@ void SenderService::share(const QStringList& appList, bool isRawText,
 void SenderService::getFilesPath(const QStringList& appList, std::function<void(bool)> done) {
     if (!appList.isEmpty()) {
         m_fileList = appList;
+        m_relativePaths.clear();
         done(true);
         return;
     }
@@ -136,7 +139,10 @@ void SenderService::getFilesPath(const QStringList& appList, std::function<void(
                                // down answers no one.
                                if (!self)
                                    return;
-                               self->m_fileList = std::move(paths);
+                               // A chosen folder shares its files, with their places in it.
+                               SharedFiles shared = SharedFiles::expand(paths);
+                               self->m_fileList = std::move(shared.paths);
+                               self->m_relativePaths = std::move(shared.relativePaths);
                                done(!self->m_fileList.isEmpty());
                            });
 }
@@ -224,6 +230,11 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
     session->port = server->serverPort();
     session->code = methods::getRandomNumber();
     session->fileList = fileList;
+    if (!isApk && m_relativePaths.size() == fileList.size())
+        session->relativePaths = m_relativePaths;
+    else
+        for (const QString& path : fileList)
+            session->relativePaths.append(methods::localFileName(path));
     session->isApk = isApk;
     session->isRawText = isRawText;
     session->sharedText = m_sharedText;

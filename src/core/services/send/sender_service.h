@@ -99,6 +99,7 @@ private:
     QPointer<http::HttpServer> m_server;
     bool m_everStarted = false;
     QStringList m_fileList;
+    QStringList m_relativePaths; // per file of m_fileList
     qint64 m_randomSecretCode = 0;
     QByteArray m_avatar;
     QString m_skarvelURL;

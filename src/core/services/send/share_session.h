@@ -16,6 +16,8 @@ struct ShareSession {
     quint16 port = 0;
     qint64 code = 0; // the access code
     QStringList fileList;
+    // Per file, its path relative to the chosen folder ("Photos/2024/a.jpg") or its name.
+    QStringList relativePaths;
     bool isApk = false;
     bool isRawText = false;
     QString sharedText;
