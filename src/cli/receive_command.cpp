@@ -36,7 +36,7 @@ constexpr int kInterrupted = kExitInterrupted;
 // What a run of "receive" was asked for.
 struct ReceiveOptions {
     QString from;
-    QString address; // asked directly, without a scan
+    QString address;  // asked directly, without a scan
     QString textName; // null: the text is not saved
     bool json = false;
 };

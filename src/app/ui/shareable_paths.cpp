@@ -11,8 +11,9 @@ QStringList shareablePaths(const QStringList& candidates) {
         if (candidate.isEmpty() || !QDir::isAbsolutePath(candidate))
             continue;
         const QFileInfo info(candidate);
-        // isFile() follows links and is true for regular files only.
-        if (!info.isFile() || !info.isReadable())
+        // isFile() and isDir() follow links; devices, pipes and sockets are neither. A folder
+        // shares the regular files in it.
+        if (!(info.isFile() || info.isDir()) || !info.isReadable())
             continue;
         const QString path = QDir::cleanPath(info.absoluteFilePath());
         if (!kept.contains(path))

@@ -115,7 +115,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_services->folderPicker.picking());
     }
 
-    void onlyExistingRegularFilesAreShareable() {
+    void onlyExistingRegularFilesAndFoldersAreShareable() {
         const QString folder = makeFiles({"one.txt", "two.txt"});
         const QString one = folder + "/one.txt";
         const QString two = folder + "/two.txt";
@@ -124,7 +124,7 @@ private Q_SLOTS:
             one, QStringLiteral("one.txt"), folder, QStringLiteral("/dev/null"),
             folder + "/missing.txt", folder + "/../" + QFileInfo(folder).fileName() + "/two.txt",
             one, folder + "/link.txt", QString()});
-        QCOMPARE(kept, (QStringList{one, two, folder + "/link.txt"}));
+        QCOMPARE(kept, (QStringList{one, folder, two, folder + "/link.txt"}));
         QCOMPARE(shareablePaths(QList<QUrl>{QUrl(QStringLiteral("https://example.org/x")),
                                             QUrl::fromLocalFile(one)}),
                  QStringList{one});

@@ -146,7 +146,7 @@ Item {
                 }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Drop files here to share them"
+                    text: "Drop files or folders here to share them"
                     font.pixelSize: 20
                     font.bold: true
                     color: Colors.text

@@ -139,8 +139,7 @@ void BrowserRequestHandler::askForAccess(const HttpRequest& request,
     // Who asks, by the address the request came from, which the page cannot choose.
     bool isV4 = false;
     const quint32 v4 = peer.toIPv4Address(&isV4);
-    approval->setOrigin(isV4 ? QHostAddress(v4).toString() : peer.toString(),
-                        m_session->isRawText);
+    approval->setOrigin(isV4 ? QHostAddress(v4).toString() : peer.toString(), m_session->isRawText);
     QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
     QObject::connect(response.get(), &HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);
