@@ -1,6 +1,8 @@
 #include "app_services.h"
 
 #include "controllers/service_locator.h"
+#include "services/receive/receiver_service.h"
+#include "services/send/sender_service.h"
 #include "ui/sender_avatars.h"
 
 #include <QGuiApplication>
@@ -54,6 +56,19 @@ AppServices::AppServices(const Options& options)
     Q_ASSERT(!g_current);
     g_current = this;
     senderWiring.attach(transfers.sender());
+    // The history is the user's record of what moved: a write that fails is said, not lost.
+    QObject::connect(&transfers.sender(), &SenderService::historyWriteFailed, &ui,
+                     [this](const QString& reason) {
+                         ui.showSnackBar(QStringLiteral("Could not record the sent files in the "
+                                                        "history: ") +
+                                         reason);
+                     });
+    QObject::connect(&transfers.receiver(), &ReceiverService::historyWriteFailed, &ui,
+                     [this](const QString& reason) {
+                         ui.showSnackBar(QStringLiteral("Could not record the received file in "
+                                                        "the history: ") +
+                                         reason);
+                     });
     sharing.setFilePicker(&filePicker);
     followSystemBrightness();
 }
