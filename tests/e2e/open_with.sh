@@ -38,7 +38,10 @@ done
 in_home=(env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config"
     XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents"
     XDG_DOWNLOAD_DIR="$home/Downloads" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
-    DRAVNEL_TEST_ADDRESSES=no-address)
+    DRAVNEL_TEST_ADDRESSES=no-address
+    # The sanitizer build's settings (its leak suppressions among them) pass through.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}"
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
 
 # File names are given relative to the folder the programs start in.
 cd "$home/files"
