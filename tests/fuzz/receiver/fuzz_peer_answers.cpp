@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 using namespace dravnel;
 

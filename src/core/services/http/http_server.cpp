@@ -37,7 +37,7 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
     connect(tcp, &QTcpServer::newConnection, this, [this, tcp] { acceptPending(tcp); });
     // QTcpServer stops accepting after an error such as running out of file handles; try again
     // shortly instead of staying deaf for the rest of the share.
-    connect(tcp, &QTcpServer::acceptError, this, [this, tcp] {
+    connect(tcp, &QTcpServer::acceptError, this, [tcp] {
         QTimer::singleShot(kAcceptRetryMs, tcp, [tcp] {
             if (tcp->isListening())
                 tcp->resumeAccepting();

@@ -252,10 +252,10 @@ QObject* ReceiverService::connectTo(const QString& typed,
         return nullptr;
     }
     const QString where = QStringLiteral("%1:%2").arg(address->host).arg(address->port);
-    const int timeoutMs = SenderDiscovery::kInformationTimeoutMs;
+    constexpr int timeoutMs = SenderDiscovery::kInformationTimeoutMs;
     return askServerInformation(
         address->host, address->port, timeoutMs,
-        [where, timeoutMs, done = std::move(done)](InformationOutcome outcome) {
+        [where, done = std::move(done)](InformationOutcome outcome) {
             switch (outcome.verdict) {
             case HostVerdict::Sender:
                 done(std::move(*outcome.sender));
