@@ -589,16 +589,16 @@ private Q_SLOTS:
         limits.maxConnections = 3;
         startServer(limits);
         std::vector<std::unique_ptr<RawHttpClient>> clients;
-        for (const QString& spec : held) {
-            auto client = connectFrom(peer(spec.left(1).toInt()));
+        for (const QString& connection : held) {
+            auto client = connectFrom(peer(connection.left(1).toInt()));
             QVERIFY(client && client->socket().state() == QAbstractSocket::ConnectedState);
-            if (spec.size() > 1) {
+            if (connection.size() > 1) {
                 const int handled = m_handled;
                 client->socket().setReadBufferSize(64 * 1024);
-                if (spec.endsWith('c'))
+                if (connection.endsWith('c'))
                     client->send("GET /big HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
                 else
-                    client->get(spec.endsWith('d') ? "/defer" : "/file", "h");
+                    client->get(connection.endsWith('d') ? "/defer" : "/file", "h");
                 QVERIFY(QTest::qWaitFor([&] { return m_handled == handled + 1; }));
             }
             clients.push_back(std::move(client));

@@ -41,14 +41,14 @@ ByteRange ByteRange::parse(QByteArrayView value, qint64 size) {
     if (value.size() < unit.size() ||
         QByteArrayView(value.first(unit.size())).compare(unit, Qt::CaseInsensitive) != 0)
         return whole;
-    const QByteArrayView spec = trimmed(value.sliced(unit.size()));
-    if (spec.contains(','))
+    const QByteArrayView rangeText = trimmed(value.sliced(unit.size()));
+    if (rangeText.contains(','))
         return whole; // several ranges: the whole body serves them all
-    const qsizetype dash = spec.indexOf('-');
+    const qsizetype dash = rangeText.indexOf('-');
     if (dash < 0)
         return whole;
-    const QByteArrayView firstText = trimmed(spec.first(dash));
-    const QByteArrayView lastText = trimmed(spec.sliced(dash + 1));
+    const QByteArrayView firstText = trimmed(rangeText.first(dash));
+    const QByteArrayView lastText = trimmed(rangeText.sliced(dash + 1));
     if (firstText.isEmpty()) {
         // "-N": the last N bytes.
         const auto suffix = parsePosition(lastText);

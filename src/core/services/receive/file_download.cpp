@@ -42,16 +42,16 @@ std::optional<ContentRange> parseContentRange(const QByteArray& value) {
     const QByteArray text = value.trimmed();
     if (!text.startsWith("bytes "))
         return std::nullopt;
-    const QByteArray spec = text.mid(6).trimmed();
-    const qsizetype slash = spec.indexOf('/');
+    const QByteArray rangeText = text.mid(6).trimmed();
+    const qsizetype slash = rangeText.indexOf('/');
     if (slash < 0)
         return std::nullopt;
     ContentRange range;
-    const auto total = parseCount(spec.mid(slash + 1));
+    const auto total = parseCount(rangeText.mid(slash + 1));
     if (!total)
         return std::nullopt;
     range.total = *total;
-    const QByteArray span = spec.left(slash);
+    const QByteArray span = rangeText.left(slash);
     if (span == "*")
         return range;
     const qsizetype dash = span.indexOf('-');
