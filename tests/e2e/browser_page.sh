@@ -113,7 +113,7 @@ answer_request() {
 }
 
 visit() {
-    in_ns "$ns_browser" "$work/browser" python3 "$here/browser_page.py" "$1" "$driver_url" \
+    in_ns "$ns_browser" "$work/browser" env PYTHONDONTWRITEBYTECODE=1 python3 "$here/browser_page.py" "$1" "$driver_url" \
         "$page_url" "$work/browser/profile-$1" "${@:2}" >"$work/visitor.log" 2>&1 &
     visitor=$!
     pids+=($visitor)
