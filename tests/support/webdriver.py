@@ -14,6 +14,7 @@ Every call raises WebDriverError with the driver's own message when the driver r
 
 import base64
 import json
+import os
 import time
 import urllib.error
 import urllib.request
@@ -26,12 +27,11 @@ class WebDriverError(Exception):
     pass
 
 
-def chrome_options(user_data_dir, download_dir=None, dark=False, extra_args=()):
+def chrome_options(user_data_dir, download_dir=None, extra_args=()):
     """Capabilities for headless Chromium with its own profile; downloads go to download_dir
     without asking, several from one page included."""
     args = [
         "--headless=new",
-        "--no-sandbox",  # root in a container has no usable sandbox
         "--disable-dev-shm-usage",
         "--disable-gpu",
         "--no-first-run",
@@ -42,8 +42,8 @@ def chrome_options(user_data_dir, download_dir=None, dark=False, extra_args=()):
         "--disable-features=Translate,MediaRouter,OptimizationHints",
         "--user-data-dir=" + user_data_dir,
     ]
-    if dark:
-        args.append("--force-dark-mode")
+    if os.geteuid() == 0:
+        args.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
     args.extend(extra_args)
     prefs = {}
     if download_dir:
@@ -127,10 +127,15 @@ class WebDriver:
     def set_window_size(self, width, height):
         self._session_call("POST", "/window/rect", {"width": width, "height": height})
 
-    def set_viewport(self, width, height, scale=1):
-        """The page's own size, whatever the window's frame (headless has none, but be sure)."""
+    def set_viewport(self, width, height, scale=1, mobile=False):
+        """The page's own size in CSS pixels, whatever the window around it."""
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+                 {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+
+    def set_color_scheme(self, scheme):
+        """What prefers-color-scheme answers: "light" or "dark"."""
+        self.cdp("Emulation.setEmulatedMedia",
+                 {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
 
     def execute(self, script, *args):
         return self._session_call("POST", "/execute/sync", {"script": script, "args": list(args)})
