@@ -80,7 +80,10 @@ sender=""
 start_sender() {
     rm -f "$work/answers"
     mkfifo "$work/answers"
-    in_ns "$ns_send" "$work/sender" env DRAVNEL_TEST_ADDRESSES="$send_ip" "$cli" send "$@" \
+    # The sanitizer build's settings (its leak suppressions among them) pass through.
+    in_ns "$ns_send" "$work/sender" env DRAVNEL_TEST_ADDRESSES="$send_ip" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$cli" send "$@" \
         <"$work/answers" >"$work/sender.log" 2>&1 &
     sender=$!
     pids+=($sender)
@@ -93,10 +96,13 @@ start_sender() {
     page_url=$(sed -n 's/^Server information: //p' "$work/sender.log")
     [[ -n $page_url ]] || { echo "the sender did not start"; exit 1; }
 }
+# Ctrl-C ends sharing with status 0; anything else (a sanitizer's report among them) fails.
 stop_sender() {
     exec 3>&-
-    kill -INT "$sender" 2>/dev/null || true
-    wait "$sender" 2>/dev/null || true
+    kill -INT "$sender"
+    local status=0
+    wait "$sender" || status=$?
+    ((status == 0)) || { echo "the sender ended with status $status"; exit 1; }
 }
 
 # Answers the sender's Nth request, which must come from the browser, with y or n.
@@ -113,8 +119,9 @@ answer_request() {
 }
 
 visit() {
-    in_ns "$ns_browser" "$work/browser" env PYTHONDONTWRITEBYTECODE=1 python3 "$here/browser_page.py" "$1" "$driver_url" \
-        "$page_url" "$work/browser/profile-$1" "${@:2}" >"$work/visitor.log" 2>&1 &
+    in_ns "$ns_browser" "$work/browser" env PYTHONDONTWRITEBYTECODE=1 \
+        python3 "$here/browser_page.py" "$1" "$driver_url" "$page_url" \
+        "$work/browser/profile-$1" "${@:2}" >"$work/visitor.log" 2>&1 &
     visitor=$!
     pids+=($visitor)
 }
