@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from webdriver import WebDriver, WebDriverError, chrome_options  # noqa: E402
+from webdriver import WebDriver, WebDriverError, chrome_options, ref  # noqa: E402
 
 VISITOR = "Tester"
 
@@ -71,8 +71,12 @@ def files_case(driver, page_url, single_dir, all_dir, expected):
     if driver.is_displayed(driver.find("#ask")):
         fail("the access form is still shown after approval")
 
+    # Without the link's download attribute the saved name can come only from the answer's
+    # Content-Disposition.
     download_to(driver, single_dir)
-    driver.click(driver.find("#file-list li:first-child a.download"))
+    first = driver.find("#file-list li:first-child a.download")
+    driver.execute("arguments[0].removeAttribute('download')", ref(first))
+    driver.click(first)
     driver.wait_for(lambda: downloads_done(single_dir, 1), "the first file's download", 60)
 
     download_to(driver, all_dir)

@@ -147,10 +147,10 @@ cat "$work/visitor.log"
 # Chromium writes a double quote in a name as "_" on disk; every other character must be kept.
 saved_name() { printf '%s' "${1//\"/_}"; }
 cmp "$share/${originals[0]}" "$work/single/$(saved_name "${originals[0]}")" ||
-    { echo "files: the first file's own link gave other bytes"; exit 1; }
+    { echo "files: the first file's own link saved another name or other bytes"; ls -la "$work/single"; exit 1; }
 for name in "${originals[@]}"; do
     cmp "$share/$name" "$work/all/$(saved_name "$name")" ||
-        { echo "files: '$name' differs after Download all"; ls -la "$work/all"; exit 1; }
+        { echo "files: '$name' is missing or differs after Download all"; ls -la "$work/all"; exit 1; }
 done
 [[ $(find "$work/all" -type f ! -name '.*' | wc -l) == "${#originals[@]}" ]] ||
     { echo "files: Download all saved other files"; ls -la "$work/all"; exit 1; }

@@ -27,6 +27,11 @@ class WebDriverError(Exception):
     pass
 
 
+def ref(element):
+    """An element as an argument of execute()."""
+    return {ELEMENT_KEY: element}
+
+
 def chrome_options(user_data_dir, download_dir=None, extra_args=()):
     """Capabilities for headless Chromium with its own profile; downloads go to download_dir
     without asking, several from one page included."""
