@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!picker.picking());
     }
 
-    void usernameIsTrimmedAndNeverBlank_data() {
+    void usernameIsTrimmedBoundedAndPlain_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::newRow("plain") << "Sam"
@@ -156,9 +156,15 @@ private Q_SLOTS:
                                      << "before";
         QTest::newRow("empty") << ""
                                << "before";
+        QTest::newRow("64 characters")
+            << QString(64, QLatin1Char('n')) << QString(64, QLatin1Char('n'));
+        QTest::newRow("65 characters") << QString(65, QLatin1Char('n')) << "before";
+        QTest::newRow("line break inside") << "Sam\nLee"
+                                           << "before";
+        QTest::newRow("direction override") << QString::fromUtf8("Sam\u202eeeL") << "before";
     }
 
-    void usernameIsTrimmedAndNeverBlank() {
+    void usernameIsTrimmedBoundedAndPlain() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QVERIFY(store::Store::box(app_data::kBoxName)
