@@ -49,8 +49,15 @@ void JsonProgress::onRowChanged(int row) {
 
 void JsonProgress::onFileFinished(int index, bool received, const QString& path,
                                   const QString& reason) {
-    m_lastProgress.remove(index);
+    const bool started = m_lastProgress.remove(index);
     const auto& files = *m_progress.files();
+    // "progress" lines are spaced out, so the last one may fall short of the end: a received
+    // file's final figure is always given.
+    if (received && started && files.isValidRow(index))
+        printJsonLine({{"event", "progress"},
+                       {"index", index},
+                       {"percent", int(files.at(index).percentage)},
+                       {"speed_mbps", std::round(m_progress.speed() * 100.0) / 100.0}});
     const bool cancelled =
         files.isValidRow(index) && files.at(index).fileStatus == FileStatus::Cancelled;
     nlohmann::ordered_json line = {{"event", "end"},

@@ -13,7 +13,8 @@ class ReceiverService;
 namespace dravnel::cli {
 
 // The files of a transfer as JSON lines ("receive --json"): "start" when a file begins, "progress"
-// at most a few times a second, "end" with its status and saved path.
+// at most a few times a second and once more when it has arrived, "end" with its status and
+// saved path.
 class JsonProgress : public QObject {
     Q_OBJECT
 public:

@@ -63,6 +63,13 @@ void TransferProgressView::onRowChanged(int row) {
                        QString::number(row + 1) + QStringLiteral(" of ") +
                        QString::number(files.size()) + QLatin1Char(')'));
     }
+    // Said once per break on a plain output; the redrawn line shows it in place of the speed.
+    const bool reconnecting = files.at(row).reconnecting;
+    if (row == m_current && reconnecting != m_reconnecting) {
+        m_reconnecting = reconnecting;
+        if (!m_terminal && reconnecting)
+            printError(QStringLiteral("Reconnecting\u2026 ") + nameOf(row));
+    }
     if (m_terminal && row == m_current && !m_redrawTimer.isActive())
         m_redrawTimer.start();
 }
@@ -74,8 +81,10 @@ void TransferProgressView::onFileFinished(int index, bool received, const QStrin
         redraw();
     }
     finishLine();
-    if (index == m_current)
+    if (index == m_current) {
         m_current = -1;
+        m_reconnecting = false;
+    }
     if (!received) {
         printError(QStringLiteral("Not received: ") + nameOf(index) + QStringLiteral(" (") +
                    terminalSafe(reason) + QLatin1Char(')'));
@@ -97,10 +106,15 @@ void TransferProgressView::onFileFinished(int index, bool received, const QStrin
 }
 
 QString TransferProgressView::barLine(int row, int columns) const {
-    const double percentage = m_progress.files()->at(row).percentage;
-    const QString figures =
-        QStringLiteral(" %1%  %2 mbps").arg(int(percentage), 3).arg(m_progress.speed(), 7, 'f', 2);
-    const QString timeLeft = m_progress.estimatedTime().isEmpty()
+    const FileProgressModel::Row& file = m_progress.files()->at(row);
+    const double percentage = file.percentage;
+    // While the file is being tried again there is no speed to show, nor a time left.
+    const QString figures = file.reconnecting
+                                ? QStringLiteral(" %1%  Reconnecting\u2026").arg(int(percentage), 3)
+                                : QStringLiteral(" %1%  %2 mbps")
+                                      .arg(int(percentage), 3)
+                                      .arg(m_progress.speed(), 7, 'f', 2);
+    const QString timeLeft = m_progress.estimatedTime().isEmpty() || file.reconnecting
                                  ? QString()
                                  : QStringLiteral("  ") + m_progress.estimatedTime();
     const QString name = nameOf(row);

@@ -38,7 +38,8 @@ private:
     bool m_terminal;
     int m_current = -1;
     bool m_lineOpen = false;
-    QElapsedTimer m_fileClock; // since the current file started
+    bool m_reconnecting = false; // the current file is being tried again
+    QElapsedTimer m_fileClock;   // since the current file started
     QTimer m_redrawTimer;
 };
 

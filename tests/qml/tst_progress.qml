@@ -86,6 +86,33 @@ Item {
             compare(page.pageTitle, "Received")
         }
 
+        // A share of 10,000 files: the list has every row but makes delegates only for the
+        // rows in view, and a row's progress redraws that row without remaking the others.
+        function test_ten_thousand_rows_make_only_the_visible_delegates() {
+            const names = []
+            for (let i = 0; i < 10000; ++i)
+                names.push("photo" + i + ".jpg")
+            const page = openProgress(names).page
+            compare(PercentageController.files.count, 10000)
+            const list = findChild(page, "fileList")
+            tryCompare(list, "count", 10000)
+            tryVerify(() => row(page, 0) !== null)
+            const first = row(page, 0)
+            verify(row(page, 9999) === null)
+            verify(list.contentItem.children.length < 100,
+                   list.contentItem.children.length + " delegates made")
+
+            TransferSupport.setFileState(5000, "downloading", 42, false, false)
+            TransferSupport.setFileState(0, "downloading", 7, false, false)
+            verify(row(page, 0) === first)
+            compare(findChild(first, "statusText").text, "7.0")
+
+            list.positionViewAtEnd()
+            tryVerify(() => row(page, 9999) !== null)
+            verify(list.contentItem.children.length < 100,
+                   list.contentItem.children.length + " delegates made")
+        }
+
         function test_cancel_then_restart() {
             const page = openProgress(["a.txt", "b.pdf"]).page
             tryVerify(() => row(page, 1) !== null)

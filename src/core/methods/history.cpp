@@ -76,12 +76,26 @@ void storeHistory(store::Box& box, const QString& path) {
 }
 
 Result<> storeReceivedHistory(store::Box& box, const QString& path) {
+    store::ValueList one;
+    one.push_back(makeEntry(path));
+    return storeReceivedHistoryEntries(box, std::move(one));
+}
+
+store::Value receivedHistoryEntry(const QString& path) {
+    return makeEntry(path);
+}
+
+Result<> storeReceivedHistoryEntries(store::Box& box, store::ValueList entries) {
+    if (entries.empty())
+        return {};
     Result<store::SharedList> list = historyList(box, kReceivedKey);
     if (!list)
         return Error{list.error()};
-    const store::SharedList& entries = *list;
-    entries->insert(entries->begin(), makeEntry(path));
-    return box.put(kReceivedKey, store::Value(entries));
+    const store::SharedList& stored = *list;
+    // Newest first: the last entry received goes in front.
+    stored->insert(stored->begin(), std::make_move_iterator(entries.rbegin()),
+                   std::make_move_iterator(entries.rend()));
+    return box.put(kReceivedKey, store::Value(stored));
 }
 
 Result<> storeSentFileHistory(const QStringList& paths) {

@@ -18,6 +18,11 @@ namespace dravnel::methods {
 void storeHistory(store::Box& box, const QString& path);
 // The same, answering whether it was recorded, for callers that tell the user.
 Result<> storeReceivedHistory(store::Box& box, const QString& path);
+// A received-history entry for `path`, dated now.
+store::Value receivedHistoryEntry(const QString& path);
+// Records entries made by receivedHistoryEntry, oldest first, at the front of the received
+// history with a single write (the last one ends up newest). Nothing is written for none.
+Result<> storeReceivedHistoryEntries(store::Box& box, store::ValueList entries);
 
 // Records the files of a share that starts, as one block at the front of the sent history
 // (the first path ends up newest).

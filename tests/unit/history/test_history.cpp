@@ -1,5 +1,6 @@
 #include "methods/history.h"
 #include "models/share_history_model.h"
+#include "services/receive/received_history_writer.h"
 #include "store/box.h"
 #include "support/temp_home.h"
 
@@ -83,6 +84,37 @@ private Q_SLOTS:
         const QDateTime stored = *(*reread)->front().find("date")->toDateTime();
         QCOMPARE(stored, date); // to the millisecond
         QCOMPARE(stored.timeSpec(), Qt::LocalTime);
+    }
+
+    // The files of a transfer are kept and written together, newest first: nothing reaches
+    // the store before the flush, what is still kept when the writer ends is written then, and
+    // the delay writes by itself.
+    void receivedFilesAreWrittenTogether() {
+        methods::storeHistory(box(), QStringLiteral("/d/old.txt"));
+        const qint64 before = fileSize();
+        {
+            ReceivedHistoryWriter writer;
+            for (const char* name : {"a.txt", "b.txt", "c.txt"})
+                writer.add(QStringLiteral("/d/") + name);
+            QCOMPARE(writer.pendingCount(), 3);
+            QCOMPARE(fileSize(), before);
+            QCOMPARE(fieldOf(methods::getHistory(), "fileName"), QStringList({"old.txt"}));
+            writer.flush();
+            QCOMPARE(writer.pendingCount(), 0);
+            QCOMPARE(fieldOf(methods::getHistory(), "fileName"),
+                     QStringList({"c.txt", "b.txt", "a.txt", "old.txt"}));
+            writer.add(QStringLiteral("/d/d.txt"));
+        }
+        QCOMPARE(fieldOf(methods::getHistory(), "fileName"),
+                 QStringList({"d.txt", "c.txt", "b.txt", "a.txt", "old.txt"}));
+
+        ReceivedHistoryWriter delayed;
+        delayed.setDelayMs(1);
+        delayed.add(QStringLiteral("/d/e.txt"));
+        QTRY_COMPARE(delayed.pendingCount(), 0);
+        restart();
+        QCOMPARE(fieldOf(methods::getHistory(), "fileName"),
+                 QStringList({"e.txt", "d.txt", "c.txt", "b.txt", "a.txt", "old.txt"}));
     }
 
     void sharedFilesGoFirstAsOneBlock() {

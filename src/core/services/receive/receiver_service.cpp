@@ -10,6 +10,7 @@
 #include "services/files/file_methods.h"
 #include "services/http/peer_request.h"
 #include "services/receive/file_download.h"
+#include "services/receive/received_history_writer.h"
 #include "services/receive/scan_diagnostics.h"
 #include "services/receive/sender_discovery.h"
 #include "services/receive/speed_sampler.h"
@@ -105,10 +106,10 @@ void ReceiverService::Attempt::succeed(const QString& path) {
     service.progress().setSpeed(0.0);
     if (rows)
         rows->setReceived(index, true);
-    if (store::Box* box = app_data::box()) {
-        if (Result<> recorded = methods::storeReceivedHistory(*box, path); !recorded)
-            Q_EMIT service.historyWriteFailed(recorded.error());
-    }
+    service.m_history->add(path);
+    // A file fetched on its own (a restart) is recorded at once; a transfer's files together.
+    if (service.m_transfersUnderWay == 0)
+        service.m_history->flush();
     if (rows)
         rows->setFileStatus(index, FileStatus::Downloaded);
     Q_EMIT service.fileFinished(index, true, path, QString());
@@ -132,7 +133,9 @@ public:
     FileTransfer(ReceiverService& service, SenderModel sender, TransferDone done)
         : m_service(service)
         , m_sender(std::move(sender))
-        , m_done(std::move(done)) {}
+        , m_done(std::move(done)) {
+        ++m_service.m_transfersUnderWay;
+    }
 
     void next() {
         ReceiverService& receiver = m_service;
@@ -181,6 +184,12 @@ public:
 
 private:
     void finish(bool ok, const QString& reason) {
+        if (!m_finished) {
+            m_finished = true;
+            --m_service.m_transfersUnderWay;
+        }
+        // Before anyone hears of the end, so that the history already holds every file.
+        m_service.m_history->flush();
         Q_EMIT m_service.transferFinished(ok, reason);
         if (m_done)
             m_done(ok, reason);
@@ -190,6 +199,7 @@ private:
     SenderModel m_sender;
     TransferDone m_done;
     int m_index = 0;
+    bool m_finished = false;
 };
 
 ReceiverService::ReceiverService(const ServiceHooks& hooks, PercentageController* progress,
@@ -197,7 +207,10 @@ ReceiverService::ReceiverService(const ServiceHooks& hooks, PercentageController
     : QObject(parent)
     , m_hooks(hooks)
     , m_progress(progress)
-    , m_rawText(rawText) {
+    , m_rawText(rawText)
+    , m_history(new ReceivedHistoryWriter(this)) {
+    connect(m_history, &ReceivedHistoryWriter::writeFailed, this,
+            &ReceiverService::historyWriteFailed);
     // The parts kept for restarting failed files go with the rows they belong to.
     if (m_progress)
         connect(m_progress->files(), &QAbstractItemModel::modelReset, this,

@@ -19,6 +19,7 @@
 namespace dravnel {
 
 class PercentageController;
+class ReceivedHistoryWriter;
 class RawTextController;
 class SenderDiscovery;
 struct ServiceHooks;
@@ -129,6 +130,9 @@ private:
     std::optional<qint64> m_secretCode;
     std::optional<PathsInfo> m_pathsInfo;
     qint64 m_totalTime = 0;
+    // Received files are recorded through it; transfers walking their files right now.
+    ReceivedHistoryWriter* m_history;
+    int m_transfersUnderWay = 0;
     int m_pendingReports = 0;
     // The attempt running for each file, so the transfer does not fetch a file again while a
     // restart of it runs.
