@@ -68,12 +68,33 @@ AppPage {
 
     header: TopBar {
         title: "Scan"
-        trailing: ToolButton {
-            objectName: "connectByAddressButton"
-            Accessible.name: "Connect by address"
-            contentItem: MaterialIcon { name: "lan"; color: "white" }
-            onClicked: page.openConnectDialog()
-        }
+        trailing: [
+            ToolButton {
+                objectName: "receiveFromBrowserButton"
+                Accessible.name: "Receive from a browser"
+                ToolTip.text: Accessible.name
+                ToolTip.visible: hovered
+                contentItem: MaterialIcon { name: "qr_code"; color: "white" }
+                onClicked: page.openBrowserDialog()
+            },
+            ToolButton {
+                objectName: "connectByAddressButton"
+                Accessible.name: "Connect by address"
+                contentItem: MaterialIcon { name: "lan"; color: "white" }
+                onClicked: page.openConnectDialog()
+            }
+        ]
+    }
+
+    // "Receive from a browser": the upload page runs while its dialog is open.
+    function openBrowserDialog() {
+        const dialog = browserDialogComponent.createObject(page)
+        dialog.closed.connect(() => dialog.destroy(1000))
+        dialog.open()
+    }
+    Component {
+        id: browserDialogComponent
+        BrowserReceiveDialog {}
     }
 
     // "Connect by address", while it is open.
