@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE((*history)->size(), size_t(3));
         QStringList recorded;
         for (const store::Value& entry : **history)
-            recorded.append(entry.find(QStringLiteral("fileName"))->toText());
+            recorded.append(entry.find(QStringLiteral("fileName"))->toText().value_or(QString()));
         QCOMPARE(recorded,
                  (QStringList{QStringLiteral("Zoë notes.txt"), QStringLiteral("photo (2).jpg"),
                               QStringLiteral("photo (1).jpg")}));
