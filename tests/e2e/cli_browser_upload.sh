@@ -4,7 +4,8 @@
 # default, made sparse with random blocks so a misplaced byte shows). Each must arrive
 # byte-identical under its cleaned name, a visitor without the cookie must write nothing, no
 # "*.part" may be left, and the CLI's peak memory (VmHWM) must stay far below the large file:
-# the body streams to disk. Usage: cli_browser_upload.sh DRAVNEL_CLI [SIZE_MB]
+# the body streams to disk. Then, without --yes, the visitor is asked about at the prompt: "n"
+# denies, "y" approves. Usage: cli_browser_upload.sh DRAVNEL_CLI [SIZE_MB]
 set -euo pipefail
 cli=$1
 size_mb=${2:-200}
@@ -12,8 +13,10 @@ address=127.0.0.$((2 + $$ % 250))
 port=$((20000 + $$ % 20000))
 work=$(mktemp -d /tmp/dravnel-upload.XXXXXX)
 pid=
+exec 3>&-
 
 cleanup() {
+    exec 3>&- 2>/dev/null || true
     local status=$?
     if [[ -n "$pid" ]]; then
         kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
@@ -43,20 +46,25 @@ done
 printf 'hello from a browser\n' >"$work/out/note.txt"
 head -c 70000 /dev/urandom >"$work/out/photo.jpg"
 
-setsid env -i PATH="$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-    XDG_DOWNLOAD_DIR="$work/home/Downloads" LANG=C.UTF-8 \
-    DRAVNEL_TEST_ADDRESSES="$address" DRAVNEL_TEST_PORT="$port" \
-    "$cli" receive --browser --yes --output "$work/in" </dev/null >"$work/cli.log" 2>"$work/cli-err.log" &
-pid=$!
-
-page=
-for _ in $(seq 1 100); do
-    page=$(sed -n 's/^Upload page: //p' "$work/cli.log" | head -n 1)
-    [[ -n "$page" ]] && break
-    kill -0 "$pid" 2>/dev/null || fail "the CLI ended before serving the page"
-    sleep 0.1
-done
-[[ "$page" == "http://$address:$port/" ]] || fail "unexpected page address '$page'"
+# Starts the CLI with the given options and input; sets pid and page.
+start_cli() {
+    local input=$1
+    shift
+    setsid env -i PATH="$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DOWNLOAD_DIR="$work/home/Downloads" LANG=C.UTF-8 \
+        DRAVNEL_TEST_ADDRESSES="$address" DRAVNEL_TEST_PORT="$port" \
+        "$cli" receive --browser --output "$work/in" "$@" <"$input" >"$work/cli.log" 2>"$work/cli-err.log" &
+    pid=$!
+    page=
+    for _ in $(seq 1 100); do
+        page=$(sed -n 's/^Upload page: //p' "$work/cli.log" | head -n 1)
+        [[ -n "$page" ]] && break
+        kill -0 "$pid" 2>/dev/null || fail "the CLI ended before serving the page"
+        sleep 0.1
+    done
+    [[ "$page" == "http://$address:$port/" ]] || fail "unexpected page address '$page'"
+}
+start_cli /dev/null --yes
 
 curl -sf "$page" | grep -q '<input id="files" type="file" multiple>' || fail "no upload page"
 
@@ -100,4 +108,26 @@ kill -INT "$pid"
 wait "$pid" || fail "the CLI did not end cleanly on Ctrl-C"
 pid=
 grep -q "Receiving stopped." "$work/cli.log" || fail "no stop message"
-echo "e2e_cli_browser_upload: 3 files arrived intact, stranger refused, memory flat"
+
+# At the prompt: "n" denies, "y" approves.
+mkfifo "$work/answers"
+start_cli "$work/answers"
+exec 3>"$work/answers"
+asked=0
+for answer in n y; do
+    asked=$((asked + 1))
+    curl -s -o "$work/access.json" -X POST -H "X-Visitor-Name: asker" "${page}browser/access" &
+    asking=$!
+    for _ in $(seq 1 100); do
+        (($(grep -c "asker (browser) wants to send you files" "$work/cli.log") >= asked)) && break
+        sleep 0.1
+    done
+    echo "$answer" >&3
+    wait "$asking"
+    expected=$([[ $answer == y ]] && echo true || echo false)
+    grep -q "\"accepted\":$expected" "$work/access.json" || fail "answer $answer gave $(cat "$work/access.json")"
+done
+kill -INT "$pid"
+wait "$pid" || fail "the CLI did not end cleanly on Ctrl-C"
+pid=
+echo "e2e_cli_browser_upload: 3 files arrived intact, stranger refused, memory flat, prompt answered"

@@ -87,9 +87,15 @@ AppPage {
     }
 
     // "Receive from a browser": the upload page runs while its dialog is open.
+    property BrowserReceiveDialog browserDialog: null
     function openBrowserDialog() {
         const dialog = browserDialogComponent.createObject(page)
-        dialog.closed.connect(() => dialog.destroy(1000))
+        dialog.closed.connect(() => {
+            if (page.browserDialog === dialog)
+                page.browserDialog = null
+            dialog.destroy()
+        })
+        page.browserDialog = dialog
         dialog.open()
     }
     Component {

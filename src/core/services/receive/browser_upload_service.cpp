@@ -222,6 +222,7 @@ void BrowserUploadService::askForAccess(const HttpRequest& request,
             answerJson(response, json{{"accepted", accepted}});
         });
     approval->setOrigin(address, false);
+    approval->setUpload(true);
     QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
     QObject::connect(response.get(), &HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);
