@@ -33,12 +33,12 @@ Result<std::unique_ptr<BrowserUpload>> BrowserUpload::start(const QString& name,
     visitor.os = QStringLiteral("browser");
     const std::optional<QString> path = FileMethods::getSavePath(name, visitor);
     if (!path)
-        return Error{QStringLiteral("No free name for the file in ") + *folder};
+        return Error{QStringLiteral("No free name for the file in the save folder")};
     std::unique_ptr<BrowserUpload> upload(new BrowserUpload(*path, length));
     if (!upload->m_part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         const QString reason = files::errorText(upload->m_part);
         upload->discard();
-        return Error{QStringLiteral("Cannot write %1: %2").arg(upload->m_part.fileName(), reason)};
+        return Error{QStringLiteral("Cannot write the file: ") + reason};
     }
     return upload;
 }
@@ -64,8 +64,7 @@ bool BrowserUpload::write(QByteArrayView chunk) {
         return false;
     }
     if (m_part.write(chunk.data(), chunk.size()) != chunk.size()) {
-        m_error =
-            QStringLiteral("Cannot write %1: %2").arg(m_part.fileName(), files::errorText(m_part));
+        m_error = QStringLiteral("Cannot write the file: ") + files::errorText(m_part);
         return false;
     }
     m_received += chunk.size();
@@ -81,8 +80,7 @@ Result<QString> BrowserUpload::finish() {
     }
     m_part.close();
     if (m_part.error() != QFileDevice::NoError) {
-        const QString reason =
-            QStringLiteral("Cannot write %1: %2").arg(m_part.fileName(), files::errorText(m_part));
+        const QString reason = QStringLiteral("Cannot write the file: ") + files::errorText(m_part);
         discard();
         return Error{reason};
     }
@@ -92,8 +90,8 @@ Result<QString> BrowserUpload::finish() {
     std::filesystem::rename(std::filesystem::path(m_part.fileName().toStdU16String()),
                             std::filesystem::path(m_path.toStdU16String()), error);
     if (error) {
-        const QString reason = QStringLiteral("Cannot rename %1: %2")
-                                   .arg(m_part.fileName(), QString::fromLocal8Bit(error.message()));
+        const QString reason = QStringLiteral("Cannot move the file into place: ") +
+                               QString::fromLocal8Bit(error.message());
         discard();
         return Error{reason};
     }

@@ -24,7 +24,8 @@ public:
     static qint64 systemFreeSpace(const QString& folder);
 
     // Reserves the name for a file of `length` bytes named `name` by the visitor, after checking
-    // that it fits into the free space, and opens the part file.
+    // that it fits into the free space, and opens the part file. Reasons name no local path: the
+    // visitor is told them.
     static Result<std::unique_ptr<BrowserUpload>> start(const QString& name, qint64 length,
                                                         const FreeSpace& freeSpace);
     ~BrowserUpload();
