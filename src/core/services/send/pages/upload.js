@@ -94,6 +94,21 @@
     status(failed === 0 ? 'All files sent.' : failed + ' of ' + files.length + ' files failed.');
     $('files').value = '';
     $('files').disabled = false;
+    // A refused upload may look like a dropped connection: the access may have ended (the
+    // receiver stopped or started again).
+    if (failed > 0) await checkAccess();
+  }
+
+  async function checkAccess() {
+    try {
+      const info = await getJson('/browser/info');
+      if (info.approved) return;
+      show('pick', false);
+      showAccess();
+      status('Access has ended. Ask again to send more files.');
+    } catch (e) {
+      status('The receiver cannot be reached. Receiving may have stopped.');
+    }
   }
 
   function showPick() {
@@ -133,7 +148,12 @@
       status('The receiver cannot be reached. Receiving may have stopped.');
       return;
     }
+    showAccess();
+  }
+
+  function showAccess() {
     try { $('visitor-name').value = localStorage.getItem(nameKey) || ''; } catch (e) { /* off */ }
+    $('ask').disabled = false;
     $('ask').onclick = ask;
     $('visitor-name').onkeydown = (event) => { if (event.key === 'Enter') ask(); };
     show('access', true);
