@@ -46,18 +46,22 @@ done
 printf 'hello from a browser\n' >"$work/out/note.txt"
 head -c 70000 /dev/urandom >"$work/out/photo.jpg"
 
-# Starts the CLI with the given options and input; sets pid and page.
+# Starts the CLI with the given options and input; sets pid and page. The sanitizer build's
+# settings (its leak suppressions among them) pass through.
 start_cli() {
     local input=$1
     shift
+    rm -f "$work/cli.log" "$work/cli-err.log"
     setsid env -i PATH="$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
         XDG_DOWNLOAD_DIR="$work/home/Downloads" LANG=C.UTF-8 \
         DRAVNEL_TEST_ADDRESSES="$address" DRAVNEL_TEST_PORT="$port" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
         "$cli" receive --browser --output "$work/in" "$@" <"$input" >"$work/cli.log" 2>"$work/cli-err.log" &
     pid=$!
     page=
     for _ in $(seq 1 100); do
-        page=$(sed -n 's/^Upload page: //p' "$work/cli.log" | head -n 1)
+        page=$(sed -n 's/^Upload page: //p' "$work/cli.log" 2>/dev/null | head -n 1)
         [[ -n "$page" ]] && break
         kill -0 "$pid" 2>/dev/null || fail "the CLI ended before serving the page"
         sleep 0.1
@@ -101,7 +105,12 @@ cmp "$file" "$work/in/big.bin" || fail "big.bin differs"
 hwm_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
 file_kb=$((size_mb * 1024))
 echo "peak memory of the CLI: $((hwm_kb / 1024)) MiB for a $size_mb MiB upload"
-((hwm_kb * 4 < file_kb)) || fail "peak memory $hwm_kb kB is not far below the file's $file_kb kB"
+# The sanitizer build keeps freed memory in quarantine (256 MiB) on purpose: no measure there.
+if ldd "$cli" | grep -q libasan; then
+    echo "memory not checked: the CLI is built with AddressSanitizer"
+else
+    ((hwm_kb * 4 < file_kb)) || fail "peak memory $hwm_kb kB is not far below the file's $file_kb kB"
+fi
 
 grep -q "Received big.bin" "$work/cli-err.log" || fail "no progress line for big.bin"
 kill -INT "$pid"
@@ -110,9 +119,10 @@ pid=
 grep -q "Receiving stopped." "$work/cli.log" || fail "no stop message"
 
 # At the prompt: "n" denies, "y" approves.
+# Held open for reading and writing, so the CLI's opening of it does not wait for a writer.
 mkfifo "$work/answers"
+exec 3<>"$work/answers"
 start_cli "$work/answers"
-exec 3>"$work/answers"
 asked=0
 for answer in n y; do
     asked=$((asked + 1))
@@ -123,7 +133,7 @@ for answer in n y; do
         sleep 0.1
     done
     echo "$answer" >&3
-    wait "$asking"
+    wait "$asking" || fail "the access request got no answer"
     expected=$([[ $answer == y ]] && echo true || echo false)
     grep -q "\"accepted\":$expected" "$work/access.json" || fail "answer $answer gave $(cat "$work/access.json")"
 done
