@@ -4,7 +4,8 @@
 # reference to compare against.
 #
 # Source it, then: cli=$(build_cli); free_port IP; make_big_file FILE MB;
-# start_nginx IP FOLDER WORKDIR CONNECTIONS (sets nginx_port and nginx_pid).
+# start_nginx IP FOLDER WORKDIR CONNECTIONS [SERVER_LINES] (sets nginx_port and nginx_pid;
+# SERVER_LINES go into its server block, e.g. a location that takes uploads).
 
 build_cli() {
     local build=build-bench
@@ -27,7 +28,7 @@ make_big_file() {
 # Everything nginx writes stays under WORKDIR/nginx. Run as root, it would hand its worker to
 # "nobody", which cannot read our temporary folders: the worker then stays root.
 start_nginx() {
-    local ip=$1 root=$2 work=$3 connections=$4 user_line=""
+    local ip=$1 root=$2 work=$3 connections=$4 server_lines=${5:-} user_line=""
     nginx_port=$(free_port "$ip")
     mkdir -p "$work/nginx/logs" "$work/nginx/tmp"
     [ "$(id -u)" -eq 0 ] && user_line="user root;"
@@ -52,6 +53,7 @@ http {
     server {
         listen $ip:$nginx_port;
         root $root;
+        $server_lines
     }
 }
 CONF

@@ -36,10 +36,11 @@ Item {
     }
     Connections {
         target: UiBridge
-        function onApprovalRequested(id, receiverName, receiverOs, receiverAddress, isRawText) {
+        function onApprovalRequested(id, receiverName, receiverOs, receiverAddress, isRawText,
+                                     isUpload) {
             const dialog = requestDialog.createObject(root, {
                 requestId: id, receiverName: receiverName, receiverOs: receiverOs,
-                receiverAddress: receiverAddress, isRawText: isRawText })
+                receiverAddress: receiverAddress, isRawText: isRawText, isUpload: isUpload })
             dialog.open()
         }
     }

@@ -4,6 +4,7 @@
 #include "controllers/raw_text_controller.h"
 #include "controllers/receiver_data_controller.h"
 #include "preferences/theme_controller.h"
+#include "services/receive/browser_upload_service.h"
 #include "services/transfer_services.h"
 #include "ui/app_data.h"
 #include "ui/app_info.h"
@@ -65,6 +66,9 @@ public:
     // The program's sender and receiver, wired to the members above. Declared after them, so
     // the services go first at the end and never call a window object that has gone.
     TransferServices transfers;
+    // "Receive from a browser" on the Receive page: the upload page, approved through the same
+    // dialogs as receivers.
+    BrowserUploadService browserUploads{transfers.hooks()};
 
     // What the Receive and Progress pages ask of the receiving side: the receiver service,
     // unless a test or tool has put a stand-in in its place.

@@ -4,6 +4,8 @@
 // registered in the module "Dravnel" through wrappers so the classes carry no QML macros.
 
 #include "controllers/percentage_controller.h"
+#include "ui/browser_receive_model.h"
+#include "ui/browser_uploads_model.h"
 #include "ui/progress_page_model.h"
 #include "ui/progress_rows_model.h"
 #include "ui/qr_code_item.h"
@@ -59,6 +61,19 @@ struct ProgressRowsModelWrapper {
     QML_FOREIGN(dravnel::ProgressRowsModel)
     QML_NAMED_ELEMENT(ProgressRowsModel)
     QML_UNCREATABLE("A ProgressPageModel owns its rows")
+};
+
+struct BrowserReceiveModelWrapper {
+    Q_GADGET
+    QML_FOREIGN(dravnel::BrowserReceiveModel)
+    QML_NAMED_ELEMENT(BrowserReceiveModel)
+};
+
+struct BrowserUploadsModelWrapper {
+    Q_GADGET
+    QML_FOREIGN(dravnel::BrowserUploadsModel)
+    QML_NAMED_ELEMENT(BrowserUploadsModel)
+    QML_UNCREATABLE("A BrowserReceiveModel owns its list")
 };
 
 } // namespace dravnel::qml

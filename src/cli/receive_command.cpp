@@ -6,6 +6,7 @@
 #include "json_lines.h"
 #include "json_progress.h"
 #include "methods/network.h"
+#include "receive_browser.h"
 #include "receiver_output.h"
 #include "services/files/file_methods.h"
 #include "services/http/peer_request.h"
@@ -305,6 +306,16 @@ int runReceive(const Arguments& arguments) {
         return kUsage;
     }
     installMessageFilter(arguments.isSet("verbose"));
+    const bool fromBrowser = arguments.isSet("browser");
+    if (fromBrowser && (arguments.isSet("from") || arguments.isSet("address") ||
+                        arguments.isSet("save-text") || arguments.isSet("json"))) {
+        printError(QStringLiteral("--browser takes only --yes, --output and --verbose."));
+        return kUsage;
+    }
+    if (arguments.isSet("yes") && !fromBrowser) {
+        printError(QStringLiteral("--yes is for --browser."));
+        return kUsage;
+    }
     if (arguments.isSet("from") && arguments.isSet("address")) {
         printError(QStringLiteral("Use either --from or --address, not both."));
         return kUsage;
@@ -332,6 +343,11 @@ int runReceive(const Arguments& arguments) {
     if (!started) {
         printError(started.error());
         return kFailed;
+    }
+    if (fromBrowser) {
+        const int code = runReceiveFromBrowser(arguments.isSet("yes"));
+        releasePeerNetwork();
+        return code;
     }
     ServiceHooks hooks;
 #ifdef DRAVNEL_DEV_TOOLS
@@ -363,7 +379,11 @@ const Command kReceiveCommand = {
     "With --json, standard output carries one JSON object per line: \"start\", \"progress\" and\n"
     "\"end\" (with \"status\" and \"path\") for each file, \"text\" for a text, and \"done\" with "
     "the\n"
-    "exit status last.",
+    "exit status last.\n"
+    "With --browser, it serves an upload page instead (its address is printed on a line\n"
+    "beginning \"Upload page: \") where browsers on the network send files; each visitor is\n"
+    "approved at the prompt (\"y\" or \"yes\" on standard input), or at once with --yes. Ctrl-C\n"
+    "stops; a file still arriving is dropped.",
     {
         {"from", "ADDRESS_OR_NAME", "Receive from the sender with this address or user name."},
         {"address", "HOST[:PORT]",
@@ -372,6 +392,8 @@ const Command kReceiveCommand = {
         {"output", "DIR", "Save the files into DIR (an existing folder) instead."},
         {"save-text", "NAME", "Also save a received text as NAME.txt."},
         {"json", nullptr, "Print one JSON object per line, for scripts."},
+        {"browser", nullptr, "Serve an upload page for browsers without Dravnel, on port 4040."},
+        {"yes", nullptr, "With --browser: approve every visitor without asking."},
         {"verbose", nullptr, "Show the details of failures."},
     },
     "0  everything arrived\n"

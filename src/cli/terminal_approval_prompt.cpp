@@ -61,8 +61,12 @@ void TerminalApprovalPrompt::showNext() {
     if (!m_current->receiverAddress().isEmpty())
         m_out << "Request from " << who(*m_current) << " at " << m_current->receiverAddress()
               << '\n';
-    m_out << who(*m_current) << " is requesting for " << m_current->whatIsShared()
-          << ". Would you like to share with them ? [y/N] " << Qt::flush;
+    if (m_current->isUpload())
+        m_out << who(*m_current)
+              << " wants to send you files. Would you like to receive them ? [y/N] " << Qt::flush;
+    else
+        m_out << who(*m_current) << " is requesting for " << m_current->whatIsShared()
+              << ". Would you like to share with them ? [y/N] " << Qt::flush;
     answerFromInput();
 }
 

@@ -127,6 +127,10 @@ void TransferSupport::stopSharing() {
     transfers.hooks().testPort.reset();
 }
 
+bool TransferSupport::isReceivingFromBrowser() const {
+    return AppServices::current().browserUploads.isRunning();
+}
+
 bool TransferSupport::isServing() const {
     return AppServices::current().transfers.sender().isServing();
 }

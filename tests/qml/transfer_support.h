@@ -72,6 +72,8 @@ public:
     // Stops a running share and sends shares to network addresses again.
     Q_INVOKABLE void stopSharing();
     Q_INVOKABLE bool isServing() const;
+    // The upload page of "Receive from a browser" is being served.
+    Q_INVOKABLE bool isReceivingFromBrowser() const;
 
     // Asks the user to approve a receiver the way the sender service does; the answer is
     // recorded as "name:true" or "name:false" in answers(). Returns the prompt's id.

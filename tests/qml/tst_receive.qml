@@ -80,6 +80,26 @@ Item {
             return dialog
         }
 
+        // The upload page runs while its dialog is open: the QR code carries its address, and
+        // closing the dialog stops it.
+        function test_receive_from_a_browser_shows_the_page_and_stops() {
+            TransferSupport.shareOnLoopback()
+            const app = openReceive([])
+            const page = app.page
+            mouseClick(findChild(page, "receiveFromBrowserButton"))
+            const dialog = page.browserDialog
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            verify(TransferSupport.isReceivingFromBrowser())
+            const code = findChild(dialog.contentItem, "browserQrCode")
+            verify(/^http:\/\/127\.0\.0\.1:[0-9]+\/$/.test(code.text), code.text)
+            verify(findChild(dialog.contentItem, "browserPageAddress").text.indexOf(code.text) >= 0)
+            mouseClick(findChild(dialog.footer, "browserReceiveStop"))
+            tryCompare(page, "browserDialog", null)
+            tryVerify(() => !TransferSupport.isReceivingFromBrowser())
+            TransferSupport.stopSharing()
+        }
+
         function test_connect_by_address_asks_that_host_as_if_tapped() {
             TransferSupport.setAddressAnswer({ ip: "192.168.43.1", port: 4040, host: "Hotspot",
                                                os: "linux", version: "6", "files-count": 1 })

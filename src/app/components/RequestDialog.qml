@@ -12,10 +12,14 @@ ChoiceDialog {
     // Where the request came from: a peer picks its own name, not its address.
     property string receiverAddress
     property bool isRawText
+    // A browser visitor of the upload page asks to send files here.
+    property bool isUpload
 
-    title: "Request from receiver"
-    text: receiverName + " (" + receiverOs + ") is requesting for "
-          + (isRawText ? "text" : "files") + ". Would you like to share with them ?"
+    title: isUpload ? "Request to send you files" : "Request from receiver"
+    text: (isUpload ? receiverName + " (" + receiverOs + ") wants to send you files. Would you "
+                      + "like to receive them ?"
+                    : receiverName + " (" + receiverOs + ") is requesting for "
+                      + (isRawText ? "text" : "files") + ". Would you like to share with them ?")
           + (receiverAddress !== "" ? "\nAddress: " + receiverAddress : "")
     rejectText: "Deny"
     acceptText: "Accept"

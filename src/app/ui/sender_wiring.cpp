@@ -44,7 +44,7 @@ void SenderWiring::ask(const ApprovalRequestPtr& request) {
     const int id = ui.askApproval(
         request->receiverName(), request->receiverOs(),
         [request](bool accepted) { request->answer(accepted); }, request->receiverAddress(),
-        request->isRawText());
+        request->isRawText(), request->isUpload());
     m_pending.insert(id, request);
     QObject::connect(request.get(), &ApprovalRequest::answered, &m_context,
                      [this, id] { m_pending.remove(id); });

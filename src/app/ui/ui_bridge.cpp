@@ -28,11 +28,11 @@ void UiBridge::openSharePage(bool isRawText) {
 
 int UiBridge::askApproval(const QString& receiverName, const QString& receiverOs,
                           std::function<void(bool)> answer, const QString& receiverAddress,
-                          bool isRawText) {
+                          bool isRawText, bool isUpload) {
     const int id = m_nextId++;
     m_approvals.insert(id, std::move(answer));
     Q_EMIT pendingApprovalsChanged();
-    Q_EMIT approvalRequested(id, receiverName, receiverOs, receiverAddress, isRawText);
+    Q_EMIT approvalRequested(id, receiverName, receiverOs, receiverAddress, isRawText, isUpload);
     return id;
 }
 

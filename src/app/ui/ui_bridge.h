@@ -27,10 +27,10 @@ public:
     // for "Deny" or a click beside the dialog. Several prompts may be open at once. Returns the
     // prompt's id.
     // The dialog shows `receiverAddress` under the name and system, and asks about "text"
-    // instead of "files" when `isRawText`.
+    // instead of "files" when `isRawText`; with `isUpload`, whether the visitor may send files.
     int askApproval(const QString& receiverName, const QString& receiverOs,
                     std::function<void(bool)> answer, const QString& receiverAddress = {},
-                    bool isRawText = false);
+                    bool isRawText = false, bool isUpload = false);
 
     Q_INVOKABLE void answerApproval(int id, bool accepted);
     // Closes a prompt whose request went away; its answer is no longer wanted.
@@ -39,7 +39,7 @@ public:
 
 Q_SIGNALS:
     void approvalRequested(int id, const QString& receiverName, const QString& receiverOs,
-                           const QString& receiverAddress, bool isRawText);
+                           const QString& receiverAddress, bool isRawText, bool isUpload);
     void approvalWithdrawn(int id);
     // Request `id` got its answer (in its dialog or elsewhere, e.g. a desktop notification).
     void approvalAnswered(int id);

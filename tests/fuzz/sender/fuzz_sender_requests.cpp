@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the request parser as one connection would receive them, in pieces,
-// and routes every request it yields through the sender's routing and answers.
+// and routes every request it yields through the sender's routing and answers. Uploads
+// ("POST /browser/upload...") stream their bodies, which must come to exactly their length.
 
 #include "services/http/byte_range.h"
 #include "services/http/http_request_parser.h"
@@ -37,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxHeaderBytes = 16 * 1024;
     limits.maxBodyBytes = 1024;
     http::HttpRequestParser parser(limits);
+    parser.setStreamedBodies([](const http::HttpRequest& head) {
+        return head.method == "POST" && head.target.startsWith("/browser/upload");
+    });
+    qint64 bodyExpected = -1;
+    qint64 bodyReceived = 0;
+    const auto sink = [&](QByteArrayView chunk) {
+        bodyReceived += chunk.size();
+        if (bodyExpected < 0 || bodyReceived > bodyExpected)
+            std::abort();
+        return true;
+    };
 
     // The first byte picks how the rest arrives: in pieces of 1 to 256 bytes.
     const std::size_t piece = std::size_t(data[0]) + 1;
@@ -55,6 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto result = parser.feed(input);
         if (result == http::HttpRequestParser::Result::Error)
             break;
+        if (result == http::HttpRequestParser::Result::Head) {
+            const http::HttpRequest head = parser.takeRequest();
+            if (!head.streamedBodyLength || *head.streamedBodyLength <= 0)
+                std::abort();
+            bodyExpected = *head.streamedBodyLength;
+            bodyReceived = 0;
+            parser.setBodySink(sink);
+            continue;
+        }
+        if (result == http::HttpRequestParser::Result::BodyEnd) {
+            if (bodyReceived != bodyExpected)
+                std::abort();
+            bodyExpected = -1;
+            continue;
+        }
         if (result == http::HttpRequestParser::Result::Request) {
             const http::HttpRequest request = parser.takeRequest();
             const sender_routes::Route route = sender_routes::route(session, request);

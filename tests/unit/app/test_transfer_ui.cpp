@@ -2,6 +2,9 @@
 // stranger may send, and how the Progress page's rows follow the shared per-file state.
 #include "controllers/percentage_controller.h"
 #include "methods/qr_code.h"
+#include "services/receive/browser_upload_service.h"
+#include "services/service_hooks.h"
+#include "ui/browser_uploads_model.h"
 #include "ui/progress_rows_model.h"
 #include "ui/qr_code_item.h"
 #include "ui/sender_avatars.h"
@@ -200,6 +203,32 @@ private Q_SLOTS:
         files.setFileStatus(0, FileStatus::Cancelled);
         QCOMPARE(rows.data(rows.index(0), ProgressRowsModel::StatusTextRole).toString(),
                  QStringLiteral("Cancelled"));
+    }
+
+    // Browser uploads: a row each, its progress redrawn once per percent, its end as it came.
+    void browserUploadRowsFollowTheService() {
+        const ServiceHooks hooks;
+        BrowserUploadService service(hooks);
+        BrowserUploadsModel rows(service);
+        const QAbstractItemModelTester tester(
+            &rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto value = [&](int row, int role) { return rows.data(rows.index(row), role); };
+        Q_EMIT service.uploadStarted(1, QStringLiteral("Zoë"), QStringLiteral("a.jpg"), 1000);
+        Q_EMIT service.uploadStarted(2, QStringLiteral("Zoë"), QStringLiteral("b.jpg"), 0);
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(value(0, BrowserUploadsModel::StateRole).toString(), QStringLiteral("sending"));
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        Q_EMIT service.uploadProgress(1, 500, 1000);
+        Q_EMIT service.uploadProgress(1, 501, 1000);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(value(0, BrowserUploadsModel::ProgressRole).toDouble(), 0.501);
+        Q_EMIT service.uploadFinished(1, false, QStringLiteral("The connection ended"));
+        Q_EMIT service.uploadFinished(2, true, QStringLiteral("/save/b.jpg"));
+        QCOMPARE(value(0, BrowserUploadsModel::StateRole).toString(), QStringLiteral("failed"));
+        QCOMPARE(value(0, BrowserUploadsModel::DetailRole).toString(),
+                 QStringLiteral("The connection ended"));
+        QCOMPARE(value(1, BrowserUploadsModel::StateRole).toString(), QStringLiteral("done"));
+        QCOMPARE(value(1, BrowserUploadsModel::ProgressRole).toDouble(), 1.0);
     }
 };
 

@@ -63,6 +63,7 @@ private:
     QString m_filePath;
     QByteArray m_fileBytes;
     int m_handled = 0;
+    qsizetype m_largestBodyPiece = 0;
     // Called for each request before it is answered.
     std::function<void(const HttpRequest&)> m_onRequest;
 
@@ -74,12 +75,16 @@ private:
         m_deferred.clear();
         m_streams.clear();
         m_handled = 0;
+        m_largestBodyPiece = 0;
         m_onRequest = nullptr;
         m_server = std::make_unique<HttpServer>(
             [this](const HttpRequest& request, const HttpResponsePtr& response) {
                 handle(request, response);
             },
             limits);
+        m_server->setStreamedBodies([](const HttpRequest& head) {
+            return head.target == "/up" || head.target == "/refuse";
+        });
         QVERIFY2(m_server->listen(kLoopback, 0), qPrintable(m_server->errorString()));
     }
 
@@ -87,6 +92,30 @@ private:
         ++m_handled;
         if (m_onRequest)
             m_onRequest(request);
+        if (request.target == "/refuse") {
+            response->setStatus(403, "Forbidden");
+            response->end();
+            return;
+        }
+        if (request.target == "/up") {
+            // Answers the body's length and digest once it is whole.
+            auto digest = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+            auto length = std::make_shared<qint64>(0);
+            std::weak_ptr<HttpResponse> weak = response;
+            response->readBody(
+                [this, digest, length](QByteArrayView chunk) {
+                    m_largestBodyPiece = std::max(m_largestBodyPiece, chunk.size());
+                    *length += chunk.size();
+                    digest->addData(chunk);
+                },
+                [weak, digest, length] {
+                    if (const HttpResponsePtr answer = weak.lock()) {
+                        answer->write(QByteArray::number(*length) + ' ' + digest->result().toHex());
+                        answer->end();
+                    }
+                });
+            return;
+        }
         if (request.target == "/big") {
             response->write(bigAnswer());
             response->end();
@@ -782,6 +811,67 @@ private Q_SLOTS:
         QCOMPARE(abandoned.count(), 1);
         m_deferred[0]->end();
         QVERIFY(client.waitForClosed());
+    }
+
+    // A streamed body far over the cap reaches the handler whole, in bounded pieces, and the
+    // request after it on the same connection is answered in turn.
+    void streamedBodyArrivesWhole() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        const QByteArray body = m_fileBytes.left(20 * 1024 * 1024);
+        client.send("POST /up HTTP/1.1\r\nHost: h\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n");
+        client.send(body);
+        client.get("/echo", "h");
+        const auto answer = client.readResponse(30000);
+        QVERIFY(answer);
+        QCOMPARE(answer->body,
+                 QByteArray::number(body.size()) + ' ' +
+                     QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+        QVERIFY(m_largestBodyPiece <= HttpServerLimits{}.streamChunkBytes);
+        verifyAnswers(client);
+    }
+
+    // A client that asks first is told to go on only once the handler takes the body.
+    void streamedBodyAnswersExpectContinue() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("POST /up HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\n"
+                    "Content-Length: 5\r\n\r\n");
+        QVERIFY(QTest::qWaitFor([&] {
+            client.readAvailable();
+            return client.pending().contains("\r\n\r\n");
+        }));
+        QCOMPARE(client.pending(), QByteArray("HTTP/1.1 100 Continue\r\n\r\n"));
+        client.pending().clear();
+        client.send("hello");
+        const auto answer = client.readResponse();
+        QVERIFY(answer && answer->body.startsWith("5 "));
+    }
+
+    // Refused on the head: not a byte of the body is taken, and the connection closes after the
+    // answer, since where the next request would begin is unknown.
+    void streamedBodyRefusedOnTheHead() {
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("POST /refuse HTTP/1.1\r\nHost: h\r\nContent-Length: 100000000\r\n\r\n");
+        const auto answer = client.readResponse();
+        QVERIFY(answer && answer->statusLine == "HTTP/1.1 403 Forbidden");
+        QCOMPARE(answer->header("Connection"), QByteArray("close"));
+        QVERIFY(client.waitForClosed());
+        QCOMPARE(m_largestBodyPiece, 0);
+    }
+
+    // A client that stops in the middle of a body is given up after the idle time.
+    void stalledBodyTimesOut() {
+        HttpServerLimits limits;
+        limits.idleTimeoutMs = 300;
+        startServer(limits);
+        RawHttpClient client;
+        QVERIFY(client.connectTo(kLoopback, port()));
+        client.send("POST /up HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\nabc");
+        QVERIFY(client.waitForClosed());
+        QCOMPARE(m_largestBodyPiece, 3);
     }
 };
 

@@ -68,12 +68,39 @@ AppPage {
 
     header: TopBar {
         title: "Scan"
-        trailing: ToolButton {
-            objectName: "connectByAddressButton"
-            Accessible.name: "Connect by address"
-            contentItem: MaterialIcon { name: "lan"; color: "white" }
-            onClicked: page.openConnectDialog()
-        }
+        trailing: [
+            ToolButton {
+                objectName: "receiveFromBrowserButton"
+                Accessible.name: "Receive from a browser"
+                ToolTip.text: Accessible.name
+                ToolTip.visible: hovered
+                contentItem: MaterialIcon { name: "qr_code"; color: "white" }
+                onClicked: page.openBrowserDialog()
+            },
+            ToolButton {
+                objectName: "connectByAddressButton"
+                Accessible.name: "Connect by address"
+                contentItem: MaterialIcon { name: "lan"; color: "white" }
+                onClicked: page.openConnectDialog()
+            }
+        ]
+    }
+
+    // "Receive from a browser": the upload page runs while its dialog is open.
+    property BrowserReceiveDialog browserDialog: null
+    function openBrowserDialog() {
+        const dialog = browserDialogComponent.createObject(page)
+        dialog.closed.connect(() => {
+            if (page.browserDialog === dialog)
+                page.browserDialog = null
+            dialog.destroy()
+        })
+        page.browserDialog = dialog
+        dialog.open()
+    }
+    Component {
+        id: browserDialogComponent
+        BrowserReceiveDialog {}
     }
 
     // "Connect by address", while it is open.

@@ -24,13 +24,15 @@ quint64 nextIdleTick() {
 } // namespace
 
 HttpConnection::HttpConnection(QTcpSocket* socket, const HttpServerLimits& limits,
-                               RequestHandler handler, QObject* parent)
+                               RequestHandler handler, StreamedBodies streamedBodies,
+                               QObject* parent)
     : QObject(parent)
     , m_socket(socket)
     , m_limits(limits)
     , m_handler(std::move(handler))
     , m_parser(limits)
     , m_peer(socket->peerAddress()) {
+    m_parser.setStreamedBodies(std::move(streamedBodies));
     m_socket->setParent(this);
     // Bounded: while an answer is under way nothing is read, so the client is held back by TCP
     // instead of by our memory.
@@ -97,8 +99,8 @@ void HttpConnection::processInput() {
     if (m_processing)
         return;
     QScopedValueRollback guard(m_processing, true);
-    while (m_state == State::Reading) {
-        if (!m_headStarted) {
+    while (m_state == State::Reading || m_readingBody) {
+        if (!m_readingBody && !m_headStarted) {
             // Between requests. A client that pipelines requests without reading the answers
             // would have them pile up here: nothing more is read until it has taken them.
             if (m_input.isEmpty() && m_socket->bytesAvailable() <= 0)
@@ -119,8 +121,19 @@ void HttpConnection::processInput() {
         case HttpRequestParser::Result::Request:
             dispatch(m_parser.takeRequest());
             break;
+        case HttpRequestParser::Result::Head:
+            // Nothing of the body is read until the handler asks for it.
+            m_bodyPending = true;
+            dispatch(m_parser.takeRequest());
+            break;
+        case HttpRequestParser::Result::BodyEnd:
+            bodyEnded();
+            break;
         case HttpRequestParser::Result::Error:
-            fail();
+            // The handler may have answered in the middle of a body, which closed the
+            // connection and stopped the parser.
+            if (m_state != State::Closed)
+                fail();
             return;
         }
     }
@@ -134,6 +147,9 @@ void HttpConnection::dispatch(HttpRequest request) {
     if (!request.keepAlive || m_requestCount >= m_limits.maxRequestsPerConnection)
         m_closeAfterAnswer = true;
     m_headOnly = request.method == "HEAD";
+    m_expectsContinue = request.header("expect")
+                            .value_or(QByteArray())
+                            .compare("100-continue", Qt::CaseInsensitive) == 0;
     m_http10 = request.versionMajor == 1 && request.versionMinor == 0;
     m_response = HttpResponsePtr(new HttpResponse(this));
     // Until the handler answers, the connection waits without a time limit (an approval may be
@@ -189,6 +205,8 @@ void HttpConnection::sendAnswer(HttpResponse* response,
                                 const QByteArray& body) {
     if (response != m_response.get() || m_state != State::Answering)
         return;
+    if (m_bodyPending)
+        dropBody();
     QByteArray out = head(response->statusLine(), headers, body.size());
     if (!m_headOnly)
         out += body;
@@ -204,6 +222,8 @@ void HttpConnection::startStream(HttpResponse* response,
                                  std::shared_ptr<QFile> file, qint64 length) {
     if (response != m_response.get() || m_state != State::Answering)
         return;
+    if (m_bodyPending)
+        dropBody();
     if (!file || !file->isOpen() || length < 0) {
         qWarning() << "A file answer was given no readable file";
         fail();
@@ -243,6 +263,55 @@ void HttpConnection::pumpStream() {
         answerDone();
 }
 
+void HttpConnection::readBody(HttpResponse* response, std::function<void(QByteArrayView)> onData,
+                              std::function<void()> onComplete) {
+    if (response != m_response.get() || m_state != State::Answering || m_readingBody)
+        return;
+    if (!m_bodyPending) {
+        // Empty, or not a streamed body (a small one was already dropped).
+        if (onComplete)
+            onComplete();
+        return;
+    }
+    m_readingBody = true;
+    m_bodyData = std::move(onData);
+    m_bodyComplete = std::move(onComplete);
+    m_parser.setBodySink([this](QByteArrayView chunk) {
+        // A copy: the handler may answer from inside, which lets go of the original.
+        if (const auto data = m_bodyData)
+            data(chunk);
+        // The handler may have answered meanwhile (a write failed): the rest is not read.
+        return m_readingBody;
+    });
+    // Larger reads while a body streams in; memory stays bounded all the same.
+    m_socket->setReadBufferSize(std::max(kSocketReadBuffer, m_limits.streamChunkBytes));
+    if (m_expectsContinue)
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    // A client that stops sending is given up after the idle time, like a stalled download.
+    refreshIdleTimer();
+    scheduleInput();
+}
+
+void HttpConnection::dropBody() {
+    // Answered before the whole body was read: where the next request would begin is unknown.
+    m_bodyPending = false;
+    m_readingBody = false;
+    m_bodyData = nullptr;
+    m_bodyComplete = nullptr;
+    m_closeAfterAnswer = true;
+}
+
+void HttpConnection::bodyEnded() {
+    m_bodyPending = false;
+    m_readingBody = false;
+    m_bodyData = nullptr;
+    m_socket->setReadBufferSize(kSocketReadBuffer);
+    // Until the handler answers, the connection waits for it, as for any answer.
+    m_idleTimer.stop();
+    if (const auto complete = std::move(m_bodyComplete))
+        complete();
+}
+
 void HttpConnection::answerDone() {
     m_streamFile.reset();
     m_streamLeft = 0;
@@ -259,7 +328,7 @@ void HttpConnection::answerDone() {
 }
 
 void HttpConnection::refreshIdleTimer() {
-    const bool awaitingDecision = m_state == State::Answering && !m_streamFile;
+    const bool awaitingDecision = m_state == State::Answering && !m_streamFile && !m_readingBody;
     if (awaitingDecision || m_state == State::Closed)
         return;
     m_idleTimer.start(m_limits.idleTimeoutMs);
@@ -286,6 +355,10 @@ void HttpConnection::closeNow(bool graceful) {
     m_state = State::Closed;
     m_headTimer.stop();
     m_streamFile.reset();
+    m_bodyPending = false;
+    m_readingBody = false;
+    m_bodyData = nullptr;
+    m_bodyComplete = nullptr;
     if (auto response = std::move(m_response))
         response->markAbandoned();
     if (graceful) {

@@ -25,7 +25,7 @@ class HttpConnection : public QObject {
     Q_OBJECT
 public:
     HttpConnection(QTcpSocket* socket, const HttpServerLimits& limits, RequestHandler handler,
-                   QObject* parent = nullptr);
+                   StreamedBodies streamedBodies = {}, QObject* parent = nullptr);
     ~HttpConnection() override;
 
     // The server stopped listening: finish the answer under way, then close; close at once when
@@ -62,6 +62,10 @@ private:
     void startStream(HttpResponse* response, const QList<QPair<QByteArray, QByteArray>>& headers,
                      std::shared_ptr<QFile> file, qint64 length);
     void pumpStream();
+    void readBody(HttpResponse* response, std::function<void(QByteArrayView)> onData,
+                  std::function<void()> onComplete);
+    void bodyEnded();
+    void dropBody();
     void answerDone();
 
     QByteArray head(const QByteArray& statusLine,
@@ -96,6 +100,14 @@ private:
     bool m_http10 = false;
     std::shared_ptr<QFile> m_streamFile;
     qint64 m_streamLeft = 0;
+
+    // A streamed request body: not read until the handler asks for it, then handed over as it
+    // arrives.
+    bool m_bodyPending = false; // the request has body bytes not yet read
+    bool m_readingBody = false; // the handler takes them
+    bool m_expectsContinue = false;
+    std::function<void(QByteArrayView)> m_bodyData;
+    std::function<void()> m_bodyComplete;
 };
 
 } // namespace dravnel::http

@@ -19,6 +19,10 @@ struct HttpRequest {
     int versionMinor = 1;
     // The client allows another request on the same connection after this one.
     bool keepAlive = true;
+    // Set for a request whose body is handed to the handler as it arrives (the server was told
+    // which requests those are): the body's announced length. The handler reads it with
+    // HttpResponse::readBody().
+    std::optional<qint64> streamedBodyLength;
     // Where the request came from (set by the server, not parsed).
     QHostAddress peerAddress;
     // The server's own address the request arrived on (set by the server).

@@ -77,13 +77,22 @@ struct HttpRequestParser::Impl {
                 return int(HPE_OK);
             };
             s.on_headers_complete = &Impl::headersComplete;
-            s.on_body = [](llhttp_t* p, const char*, size_t length) {
+            s.on_body = [](llhttp_t* p, const char* at, size_t length) {
                 Impl& self = of(p);
+                if (self.streaming)
+                    return self.bodySink && self.bodySink(QByteArrayView(at, qsizetype(length)))
+                               ? int(HPE_OK)
+                               : -1;
                 self.bodyBytes += qsizetype(length);
                 return self.bodyBytes <= self.limits.maxBodyBytes ? int(HPE_OK) : -1;
             };
             s.on_message_complete = [](llhttp_t* p) {
                 Impl& self = of(p);
+                if (self.streaming) {
+                    self.streaming = false;
+                    self.bodyEnded = true;
+                    return int(HPE_PAUSED);
+                }
                 // An upgrade (or CONNECT) is answered as plain HTTP; what follows it is not
                 // HTTP, so the connection ends after the answer.
                 self.request.keepAlive = llhttp_should_keep_alive(p) && !llhttp_get_upgrade(p);
@@ -108,6 +117,16 @@ struct HttpRequestParser::Impl {
         const bool hasBody = chunked || p->content_length > 0;
         if (hasBody && (request.method == "GET" || request.method == "HEAD"))
             return -1;
+        const bool hasLength = p->flags & F_CONTENT_LENGTH;
+        if (!chunked && hasLength && self.streamedBodies && self.streamedBodies(request)) {
+            request.streamedBodyLength = qint64(p->content_length);
+            if (p->content_length == 0)
+                return int(HPE_OK); // whole already: an ordinary request
+            request.keepAlive = llhttp_should_keep_alive(p) && !llhttp_get_upgrade(p);
+            self.streaming = true;
+            self.headReady = true;
+            return int(HPE_PAUSED);
+        }
         if (!chunked && p->content_length > quint64(self.limits.maxBodyBytes))
             return -1;
         return int(HPE_OK);
@@ -124,6 +143,12 @@ struct HttpRequestParser::Impl {
     bool inHead = true;
     bool complete = false;
     bool failed = false;
+    std::function<bool(const HttpRequest&)> streamedBodies;
+    std::function<bool(QByteArrayView)> bodySink;
+    bool streaming = false; // the body under way goes to bodySink
+    bool headReady = false; // a streamed request's head waits for takeRequest()
+    bool bodyEnded = false;
+    bool streamKeepAlive = true;
 };
 
 HttpRequestParser::HttpRequestParser(const HttpServerLimits& limits)
@@ -136,6 +161,8 @@ HttpRequestParser::Result HttpRequestParser::feed(QByteArray& input) {
         return Result::Error;
     if (d->complete)
         return Result::Request;
+    if (d->headReady)
+        return Result::Head;
     if (input.isEmpty())
         return Result::NeedMore;
     const llhttp_errno_t error =
@@ -156,10 +183,29 @@ HttpRequestParser::Result HttpRequestParser::feed(QByteArray& input) {
         }
     }
     input.remove(0, consumed);
+    if (d->headReady)
+        return Result::Head;
+    if (d->bodyEnded) {
+        d->bodyEnded = false;
+        d->inHead = true;
+        d->headBytes = 0;
+        d->bodySink = nullptr;
+        if (!d->streamKeepAlive)
+            d->failed = true; // nothing after this request is read
+        return Result::BodyEnd;
+    }
     return d->complete ? Result::Request : Result::NeedMore;
 }
 
 HttpRequest HttpRequestParser::takeRequest() {
+    if (d->headReady) {
+        // The body follows; the parser stays inside this request until BodyEnd.
+        d->headReady = false;
+        d->streamKeepAlive = d->request.keepAlive;
+        HttpRequest head = std::move(d->request);
+        d->request = HttpRequest{};
+        return head;
+    }
     HttpRequest request = std::move(d->request);
     d->request = HttpRequest{};
     d->complete = false;
@@ -168,6 +214,14 @@ HttpRequest HttpRequestParser::takeRequest() {
     if (!request.keepAlive)
         d->failed = true; // nothing after this request is read
     return request;
+}
+
+void HttpRequestParser::setStreamedBodies(std::function<bool(const HttpRequest&)> streams) {
+    d->streamedBodies = std::move(streams);
+}
+
+void HttpRequestParser::setBodySink(std::function<bool(QByteArrayView)> sink) {
+    d->bodySink = std::move(sink);
 }
 
 } // namespace dravnel::http

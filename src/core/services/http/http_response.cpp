@@ -73,6 +73,12 @@ void HttpResponse::streamFile(std::shared_ptr<QFile> file, qint64 length) {
         m_connection->startStream(this, m_headers, std::move(file), length);
 }
 
+void HttpResponse::readBody(std::function<void(QByteArrayView)> onData,
+                            std::function<void()> onComplete) {
+    if (m_state == State::Open && m_connection)
+        m_connection->readBody(this, std::move(onData), std::move(onComplete));
+}
+
 void HttpResponse::markFinished() {
     if (m_state == State::Finished || m_state == State::Abandoned)
         return;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -42,6 +43,13 @@ public:
     // current position, a chunk at a time as the client takes them. A "Content-Length" set by
     // the handler must equal `length`; without one it is added.
     void streamFile(std::shared_ptr<QFile> file, qint64 length);
+    // For a request with a streamed body (HttpRequest::streamedBodyLength): reads it, handing
+    // each piece to `onData` as it arrives, then calls `onComplete` once all of it came; answer
+    // after that. Nothing of the body is read before this is called. An answer given before the
+    // body is complete (a refusal, a failed write) stops the reading and closes the connection
+    // after it; a client that goes away first makes the response abandoned().
+    void readBody(std::function<void(QByteArrayView chunk)> onData,
+                  std::function<void()> onComplete);
 
     // The answer has been handed over completely, or the client has gone.
     bool isDone() const { return m_state == State::Finished || m_state == State::Abandoned; }

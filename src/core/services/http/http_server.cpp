@@ -87,7 +87,7 @@ void HttpServer::acceptPending(QTcpServer* tcp) {
             socket->deleteLater();
             continue;
         }
-        auto* connection = new HttpConnection(socket, m_limits, m_handler, this);
+        auto* connection = new HttpConnection(socket, m_limits, m_handler, m_streamedBodies, this);
         m_connections.insert(connection);
         m_byAddress[connection->peerAddress()].append(connection);
         connect(connection, &HttpConnection::closed, this, [this, connection] {

@@ -17,10 +17,10 @@ namespace dravnel::http {
 
 class HttpConnection;
 
-// A small HTTP/1.1 server: one port on one or more addresses, one handler for every request. Everything runs
-// on the thread that owns it; each connection keeps its own state, so an answer that waits (an
-// approval) never holds up another connection. Connections are shared fairly between addresses
-// (see HttpServerLimits), so one client cannot keep the others out.
+// A small HTTP/1.1 server: one port on one or more addresses, one handler for every request.
+// Everything runs on the thread that owns it; each connection keeps its own state, so an answer
+// that waits (an approval) never holds up another connection. Connections are shared fairly between
+// addresses (see HttpServerLimits), so one client cannot keep the others out.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +32,11 @@ public:
     // the system's words, and isAddressInUse() whether the port was taken.
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const { return m_error; }
+    // Which requests bring a body the handler reads as it arrives; for connections accepted
+    // from now on. None by default: every body is capped.
+    void setStreamedBodies(StreamedBodies streamedBodies) {
+        m_streamedBodies = std::move(streamedBodies);
+    }
     bool isAddressInUse() const { return m_addressInUse; }
     bool isListening() const;
     // The first address bound, and its port.
@@ -60,6 +65,7 @@ private:
     void forget(HttpConnection* connection);
 
     RequestHandler m_handler;
+    StreamedBodies m_streamedBodies;
     HttpServerLimits m_limits;
     QList<QTcpServer*> m_listeners;
     QSet<HttpConnection*> m_connections;

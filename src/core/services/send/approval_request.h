@@ -16,6 +16,7 @@ class ApprovalRequest : public QObject {
     Q_PROPERTY(QString receiverOs READ receiverOs CONSTANT)
     Q_PROPERTY(QString receiverAddress READ receiverAddress CONSTANT)
     Q_PROPERTY(bool isRawText READ isRawText CONSTANT)
+    Q_PROPERTY(bool isUpload READ isUpload CONSTANT)
     Q_PROPERTY(bool isAbandoned READ isAbandoned NOTIFY abandoned)
 public:
     ApprovalRequest(QString receiverName, QString receiverOs,
@@ -35,6 +36,9 @@ public:
         m_address = address;
         m_isRawText = isRawText;
     }
+    // The visitor asks to send files to this computer (the upload page), not to receive any.
+    bool isUpload() const { return m_isUpload; }
+    void setUpload(bool isUpload) { m_isUpload = isUpload; }
     // "files", or "text" for a text share: what the receiver asks for.
     QString whatIsShared() const {
         return m_isRawText ? QStringLiteral("text") : QStringLiteral("files");
@@ -55,6 +59,7 @@ private:
     QString m_os;
     QString m_address;
     bool m_isRawText = false;
+    bool m_isUpload = false;
     std::function<void(bool)> m_onAnswer;
     bool m_answered = false;
     bool m_abandoned = false;

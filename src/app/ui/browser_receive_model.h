@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/browser_uploads_model.h"
+
+#include <QObject>
+#include <QString>
+
+namespace dravnel {
+
+class BrowserUploadService;
+
+// "Receive from a browser" as the Receive page shows it: starts the upload page, tells its
+// address (shown as a QR code), lists what arrives, and stops. The page stops when this model
+// goes (its view closed), so no upload page runs unseen.
+class BrowserReceiveModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    // "http://<address>:4040/", empty while stopped.
+    Q_PROPERTY(QString pageAddress READ pageAddress NOTIFY runningChanged)
+    // Why the page could not start; empty otherwise.
+    Q_PROPERTY(QString error READ error NOTIFY runningChanged)
+    Q_PROPERTY(dravnel::BrowserUploadsModel* uploads READ uploads CONSTANT)
+public:
+    // The running program's upload page.
+    explicit BrowserReceiveModel(QObject* parent = nullptr);
+    explicit BrowserReceiveModel(BrowserUploadService& service, QObject* parent = nullptr);
+    ~BrowserReceiveModel() override;
+
+    bool running() const;
+    QString pageAddress() const;
+    QString error() const { return m_error; }
+    BrowserUploadsModel* uploads() { return &m_uploads; }
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
+
+Q_SIGNALS:
+    void runningChanged();
+
+private:
+    BrowserUploadService& m_service;
+    BrowserUploadsModel m_uploads;
+    QString m_error;
+};
+
+} // namespace dravnel

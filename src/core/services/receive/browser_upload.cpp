@@ -1,0 +1,111 @@
+#include "services/receive/browser_upload.h"
+
+#include "models/sender_model.h"
+#include "services/files/file_errors.h"
+#include "services/files/file_methods.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
+#include <filesystem>
+
+namespace dravnel {
+
+qint64 BrowserUpload::systemFreeSpace(const QString& folder) {
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+Result<std::unique_ptr<BrowserUpload>> BrowserUpload::start(const QString& name, qint64 length,
+                                                            const FreeSpace& freeSpace) {
+    const std::optional<QString> folder = FileMethods::getSaveDirectory();
+    if (!folder)
+        return Error{QStringLiteral("There is no folder to save into")};
+    const qint64 free = freeSpace ? freeSpace(*folder) : systemFreeSpace(*folder);
+    if (free >= 0 && length > free) {
+        const QLocale locale = QLocale::c();
+        return Error{QStringLiteral("Not enough free space: the file needs %1, %2 is free")
+                         .arg(locale.formattedDataSize(length), locale.formattedDataSize(free))};
+    }
+    // A browser names its files without folders; whatever separator a name holds is cut as for
+    // any peer's name.
+    SenderModel visitor;
+    visitor.os = QStringLiteral("browser");
+    const std::optional<QString> path = FileMethods::getSavePath(name, visitor);
+    if (!path)
+        return Error{QStringLiteral("No free name for the file in the save folder")};
+    std::unique_ptr<BrowserUpload> upload(new BrowserUpload(*path, length));
+    if (!upload->m_part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const QString reason = files::errorText(upload->m_part);
+        upload->discard();
+        return Error{QStringLiteral("Cannot write the file: ") + reason};
+    }
+    return upload;
+}
+
+BrowserUpload::BrowserUpload(QString path, qint64 length)
+    : m_path(std::move(path))
+    , m_part(m_path + QStringLiteral(".part"))
+    , m_length(length) {}
+
+BrowserUpload::~BrowserUpload() {
+    discard();
+}
+
+QString BrowserUpload::fileName() const {
+    return QFileInfo(m_path).fileName();
+}
+
+bool BrowserUpload::write(QByteArrayView chunk) {
+    if (m_done || !m_part.isOpen())
+        return false;
+    if (chunk.size() > m_length - m_received) {
+        m_error = QStringLiteral("More bytes than announced");
+        return false;
+    }
+    if (m_part.write(chunk.data(), chunk.size()) != chunk.size()) {
+        m_error = QStringLiteral("Cannot write the file: ") + files::errorText(m_part);
+        return false;
+    }
+    m_received += chunk.size();
+    return true;
+}
+
+Result<QString> BrowserUpload::finish() {
+    if (m_done)
+        return Error{QStringLiteral("The upload has ended")};
+    if (m_received != m_length) {
+        discard();
+        return Error{QStringLiteral("The file is incomplete")};
+    }
+    m_part.close();
+    if (m_part.error() != QFileDevice::NoError) {
+        const QString reason = QStringLiteral("Cannot write the file: ") + files::errorText(m_part);
+        discard();
+        return Error{reason};
+    }
+    // Over the empty file that holds the name; the rename is atomic, so the final name never
+    // holds a partial file.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(m_part.fileName().toStdU16String()),
+                            std::filesystem::path(m_path.toStdU16String()), error);
+    if (error) {
+        const QString reason = QStringLiteral("Cannot move the file into place: ") +
+                               QString::fromLocal8Bit(error.message());
+        discard();
+        return Error{reason};
+    }
+    m_done = true;
+    return m_path;
+}
+
+void BrowserUpload::discard() {
+    if (m_done)
+        return;
+    m_done = true;
+    m_part.close();
+    QFile::remove(m_part.fileName());
+    QFile::remove(m_path);
+}
+
+} // namespace dravnel
