@@ -40,17 +40,16 @@ private Q_SLOTS:
         m_home.reset();
     }
 
-    void everyRouteHasItsPage_data() {
-        QTest::addColumn<QString>("route");
-        for (const char* route : {"/", "/home", "/sharepage", "/receivepage", "/history", "/apps"})
-            QTest::newRow(route) << QString::fromLatin1(route);
-    }
-
+    // Every named route opens a page that is compiled in, the main ones among them.
     void everyRouteHasItsPage() {
-        QFETCH(QString, route);
-        const QUrl page = m_services->navigator.pageUrl(route);
-        QVERIFY(!page.isEmpty());
-        QVERIFY2(QFile::exists(QLatin1Char(':') + page.path()), qPrintable(page.toString()));
+        const QStringList routes = m_services->navigator.routes();
+        for (const char* route : {"/", "/home", "/sharepage", "/receivepage", "/history", "/apps"})
+            QVERIFY2(routes.contains(QString::fromLatin1(route)), route);
+        for (const QString& route : routes) {
+            const QUrl page = m_services->navigator.pageUrl(route);
+            QVERIFY2(!page.isEmpty(), qPrintable(route));
+            QVERIFY2(QFile::exists(QLatin1Char(':') + page.path()), qPrintable(page.toString()));
+        }
     }
 
     void unknownRouteChangesNothing() {
