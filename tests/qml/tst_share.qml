@@ -134,6 +134,30 @@ Item {
             tryCompare(findChild(page, "shareVisuals"), "columns", 2)
         }
 
+        // The labels are padded with blanks, which line nothing up in a proportional font: the
+        // values of the four rows (and, narrow, the colons) must still start at one x.
+        function test_details_values_line_up_data() {
+            return [
+                { tag: "wide", width: 1100, colons: false },
+                { tag: "narrow", width: 720, colons: true },
+            ]
+        }
+        function test_details_values_line_up(data) {
+            const page = shareFiles(openHome(data.width), ["a.txt"])
+            const card = findChild(page, "detailsCard")
+            const rows = ["ipRow", "userRow", "osRow", "versionRow"].map(name => findChild(page, name))
+            const startOf = (row, name) => findChild(row, name).mapToItem(card, 0, 0).x
+            const valueX = startOf(rows[0], "infoValue")
+            for (const row of rows) {
+                compare(startOf(row, "infoValue"), valueX, row.objectName)
+                const label = findChild(row, "infoLabel")
+                verify(label.contentWidth <= label.width, row.objectName + " label fits its column")
+                compare(findChild(row, "infoColon").visible, data.colons)
+                if (data.colons)
+                    compare(startOf(row, "infoColon"), startOf(rows[0], "infoColon"), row.objectName)
+            }
+        }
+
         function test_receivers_card_replaces_the_details_and_updates_in_place() {
             const page = shareFiles(openHome(), ["a.txt", "b.pdf"])
             report(7, "Bo", "", 0, false)

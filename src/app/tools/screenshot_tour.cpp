@@ -4,9 +4,11 @@
 #include "tools/item_lookup.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QQuickWindow>
+#include <QScreen>
 #include <cstdio>
 #include <memory>
 
@@ -146,6 +148,7 @@ void ScreenshotTour::take(int index) {
         return;
     }
     const Shot& shot = m_shots[index];
+    keepPointerOutside();
     if (shot.action)
         shot.action();
     m_readiness.expect(
@@ -247,6 +250,15 @@ std::function<void()> ScreenshotTour::closeTopmost() {
 
 std::function<void()> ScreenshotTour::pop() {
     return [this] { m_services.navigator.pop(); };
+}
+
+void ScreenshotTour::keepPointerOutside() {
+    // The display's pointer starts in the middle of the screen, over the window: whatever lies
+    // under it would be drawn hovered in every picture.
+    QScreen* screen = m_window.screen();
+    if (!screen || !m_window.geometry().contains(QCursor::pos(screen)))
+        return;
+    QCursor::setPos(screen, screen->geometry().bottomRight());
 }
 
 void ScreenshotTour::resize(QSize size) {

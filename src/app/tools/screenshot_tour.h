@@ -67,6 +67,8 @@ private:
     std::function<void()> open(const QString& route);
     std::function<void()> closeTopmost();
     std::function<void()> pop();
+    // Moves the pointer off the window, so that nothing is drawn hovered.
+    void keepPointerOutside();
     // Resizes the window; the shots wait for the window at this size from then on.
     void resize(QSize size);
     QObject* find(const QString& objectName) const;
