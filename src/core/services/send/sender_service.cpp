@@ -82,10 +82,12 @@ void SenderService::showSnackBar(const QString& text) {
         qInfo().noquote() << text;
 }
 
-void SenderService::takeReport(const QString& receiverId, const ReceiverReport& report) {
+void SenderService::takeReport(const sender_routes::ProgressReport& progress) {
     if (m_receivers)
-        m_receivers->processReceiversData(receiverId, report);
-    Q_EMIT reportReceived(receiverId, report);
+        m_receivers->processReceiversData(progress.receiverId, progress.report,
+                                          progress.filesReceived);
+    if (progress.fromReport)
+        Q_EMIT reportReceived(progress.receiverId, progress.report, progress.filesReceived);
 }
 
 void SenderService::handleSharing(const QStringList& appList, bool isRawText,
@@ -189,7 +191,7 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
         {[self]() -> ApprovalPrompt* { return self ? self->m_hooks.approvalPrompt : nullptr; },
          [self](const sender_routes::ProgressReport& progress) {
              if (self)
-                 self->takeReport(progress.receiverId, progress.report);
+                 self->takeReport(progress);
          }});
     auto* server = new http::HttpServer(handler, {}, this);
     const quint16 port = m_hooks.servicePort();
