@@ -259,11 +259,11 @@ int runSend(const Arguments& arguments) {
         err << message << '\n' << Qt::flush;
     });
 
-    QObject::connect(&sender, &SenderService::reportReceived, &prompt,
-                     [&out, isRawText](const QString&, const ReceiverReport& report,
-                                       int filesReceived) {
-                         printReport(out, report, filesReceived, isRawText);
-                     });
+    QObject::connect(
+        &sender, &SenderService::reportReceived, &prompt,
+        [&out, isRawText](const QString&, const ReceiverReport& report, int filesReceived) {
+            printReport(out, report, filesReceived, isRawText);
+        });
     // What the program ends with when sharing stops: a failure once the history could not be
     // written.
     int exitStatus = kExitOk;

@@ -46,8 +46,7 @@ QHash<int, QByteArray> ReceiverDataController::roleNames() const {
 }
 
 void ReceiverDataController::processReceiversData(const QString& receiverId,
-                                                  const ReceiverReport& report,
-                                                  int filesReceived) {
+                                                  const ReceiverReport& report, int filesReceived) {
     if (filesReceived < 0)
         m_filesReceived.remove(receiverId);
     else

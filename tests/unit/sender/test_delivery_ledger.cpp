@@ -18,10 +18,9 @@ constexpr qint64 kSize = 100;
 
 ProgressReport report(int fileNumber) {
     const bool done = fileNumber == 0;
-    return {QStringLiteral("7"),
-            ReceiverReport{QStringLiteral("Bo"), QStringLiteral("linux"),
-                           done ? QString() : kNames.at(fileNumber - 1), fileNumber,
-                           int(kNames.size()), done}};
+    return {QStringLiteral("7"), ReceiverReport{QStringLiteral("Bo"), QStringLiteral("linux"),
+                                                done ? QString() : kNames.at(fileNumber - 1),
+                                                fileNumber, int(kNames.size()), done}};
 }
 
 // Plays a script on a ledger and answers the status lines of every entry published for it.
@@ -32,8 +31,8 @@ ProgressReport report(int fileNumber) {
 QStringList play(const QStringList& script) {
     QStringList statuses;
     DeliveryLedger ledger([&statuses](const ProgressReport& shown) {
-        statuses.append(ReceiverDataController::statusText(shown.report, shown.filesReceived,
-                                                           false));
+        statuses.append(
+            ReceiverDataController::statusText(shown.report, shown.filesReceived, false));
     });
     for (const QString& step : script) {
         const QStringList words = step.split(QLatin1Char(' '));
@@ -64,11 +63,10 @@ private Q_SLOTS:
         const QString all = QStringLiteral("All files sent");
         const QString twoOfThree = QStringLiteral("2 of 3 files received, 1 skipped");
 
-        QTest::newRow("every file served") << QStringList{"report 1",       "serve 0 0 100 end",
-                                                          "report 2",       "serve 1 0 100 end",
-                                                          "report 3",       "serve 2 0 100 end",
-                                                          "report 0"}
-                                           << QStringList{one, two, three, all};
+        QTest::newRow("every file served")
+            << QStringList{"report 1", "serve 0 0 100 end", "report 2", "serve 1 0 100 end",
+                           "report 3", "serve 2 0 100 end", "report 0"}
+            << QStringList{one, two, three, all};
         QTest::newRow("one cancelled while fetched")
             << QStringList{"report 1", "serve 0 0 100 end", "report 2", "serve 1 0 40 gone",
                            "report 3", "serve 2 0 100 end", "report 0"}
@@ -81,28 +79,28 @@ private Q_SLOTS:
             << QStringList{"report 1", "serve 0 0 3 gone", "report 0"}
             << QStringList{one, "0 of 3 files received, 3 skipped"};
         QTest::newRow("restarted after the end and resumed to completion")
-            << QStringList{"report 1",       "serve 0 0 100 end", "report 2",
-                           "serve 1 0 40 gone", "report 3",       "serve 2 0 100 end",
-                           "report 0",       "report 2",          "serve 1 40 60 end"}
+            << QStringList{"report 1",          "serve 0 0 100 end", "report 2",
+                           "serve 1 0 40 gone", "report 3",          "serve 2 0 100 end",
+                           "report 0",          "report 2",          "serve 1 40 60 end"}
             << QStringList{one, two, three, twoOfThree, two, all};
         QTest::newRow("restarted after the end and cancelled again")
-            << QStringList{"report 1",       "serve 0 0 100 end", "report 2",
-                           "serve 1 0 40 gone", "report 3",       "serve 2 0 100 end",
-                           "report 0",       "report 2",          "serve 1 0 10 gone"}
+            << QStringList{"report 1",          "serve 0 0 100 end", "report 2",
+                           "serve 1 0 40 gone", "report 3",          "serve 2 0 100 end",
+                           "report 0",          "report 2",          "serve 1 0 10 gone"}
             << QStringList{one, two, three, twoOfThree, two, twoOfThree};
         QTest::newRow("restart that finishes after the final report")
-            << QStringList{"report 1",       "serve 0 0 100 end", "report 2",
-                           "serve 1 0 40 gone", "report 3",       "report 2",
-                           "serve 2 0 100 end", "report 0",       "serve 1 40 60 end"}
+            << QStringList{"report 1",          "serve 0 0 100 end", "report 2",
+                           "serve 1 0 40 gone", "report 3",          "report 2",
+                           "serve 2 0 100 end", "report 0",          "serve 1 40 60 end"}
             << QStringList{one, two, three, two, twoOfThree, all};
         QTest::newRow("a resumed range that leaves a gap")
-            << QStringList{"report 1", "serve 0 0 100 end", "report 2", "serve 1 0 40 gone",
-                           "serve 1 50 50 end", "report 3", "serve 2 0 100 end", "report 0"}
+            << QStringList{"report 1",          "serve 0 0 100 end", "report 2",
+                           "serve 1 0 40 gone", "serve 1 50 50 end", "report 3",
+                           "serve 2 0 100 end", "report 0"}
             << QStringList{one, two, three, twoOfThree};
         QTest::newRow("served to another address")
-            << QStringList{"report 1",          "serve-other 0 0 100 end", "report 2",
-                           "serve 1 0 100 end", "report 3",                "serve 2 0 100 end",
-                           "report 0"}
+            << QStringList{"report 1", "serve-other 0 0 100 end", "report 2", "serve 1 0 100 end",
+                           "report 3", "serve 2 0 100 end",       "report 0"}
             << QStringList{one, two, three, twoOfThree};
         QTest::newRow("an empty file counts once its answer ended")
             << QStringList{"report 1", "serve 0 0 0 end 0", "report 2", "serve 1 0 100 end",

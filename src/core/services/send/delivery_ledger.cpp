@@ -58,8 +58,8 @@ void DeliveryLedger::served(const QHostAddress& peer, int index, qint64 size, qi
                 merged.append(span);
         }
         file.spans = merged;
-        file.whole = merged.size() == 1 && merged.first().first == 0 &&
-                     merged.first().second == size;
+        file.whole =
+            merged.size() == 1 && merged.first().first == 0 && merged.first().second == size;
     }
 
     for (auto it = m_receivers.begin(); it != m_receivers.end(); ++it) {
@@ -111,8 +111,8 @@ int DeliveryLedger::servedCount(const QString& peer, int filesCount) const {
 
 void DeliveryLedger::publishCompletion(const QString& id, Receiver& receiver) {
     receiver.shownReceived = servedCount(receiver.peer, receiver.last.filesCount);
-    const ReceiverReport done{receiver.last.hostName, receiver.last.os, QString(), 0,
-                              receiver.last.filesCount, true};
+    const ReceiverReport done{
+        receiver.last.hostName, receiver.last.os, QString(), 0, receiver.last.filesCount, true};
     receiver.last = done;
     if (m_publish)
         m_publish({id, done, receiver.shownReceived, true});

@@ -90,10 +90,9 @@ void SenderRequestHandler::operator()(const HttpRequest& request,
     case Endpoint::Text:
         if (session.isRawText) {
             // Fetched in full is as good as a report: the receiver sends none for a text.
-            QObject::connect(response.get(), &http::HttpResponse::finished, response.get(),
-                             [ledger = m_ledger, peer = request.peerAddress] {
-                                 ledger->textServed(peer);
-                             });
+            QObject::connect(
+                response.get(), &http::HttpResponse::finished, response.get(),
+                [ledger = m_ledger, peer = request.peerAddress] { ledger->textServed(peer); });
         }
         answer(response, textAnswer(session));
         return;

@@ -186,13 +186,15 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
 
     auto session = std::make_shared<ShareSession>();
     const QPointer<SenderService> self(this);
-    SenderRequestHandler handler(
-        session,
-        {[self]() -> ApprovalPrompt* { return self ? self->m_hooks.approvalPrompt : nullptr; },
-         [self](const sender_routes::ProgressReport& progress) {
-             if (self)
-                 self->takeReport(progress);
-         }});
+    SenderRequestHandler::Hooks handlerHooks;
+    handlerHooks.approvalPrompt = [self]() -> ApprovalPrompt* {
+        return self ? self->m_hooks.approvalPrompt : nullptr;
+    };
+    handlerHooks.report = [self](const sender_routes::ProgressReport& progress) {
+        if (self)
+            self->takeReport(progress);
+    };
+    SenderRequestHandler handler(session, std::move(handlerHooks));
     auto* server = new http::HttpServer(handler, {}, this);
     const quint16 port = m_hooks.servicePort();
     if (!server->listen(address, port)) {
