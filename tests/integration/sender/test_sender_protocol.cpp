@@ -477,6 +477,31 @@ private Q_SLOTS:
         QTRY_COMPARE(lastStatus(), QStringLiteral("All files sent"));
     }
 
+    void fileResumedAfterItsReceiverLeftCountsOnceWhole() {
+        shareThreeFiles();
+        const QHostAddress receiver(QStringLiteral("127.0.0.5"));
+        const QByteArray files = "/" + m_code + "/";
+        qint64 got = 0;
+        {
+            RawHttpClient leaving;
+            QVERIFY(leaving.connectTo(SenderFixture::kAddress, f->port(), 5000, receiver));
+            leaving.get(files + "2", f->hostHeader());
+            QVERIFY(QTest::qWaitFor([&leaving] {
+                leaving.readAvailable();
+                return leaving.pending().size() > 64 * 1024;
+            }));
+            got = leaving.pending().size() - (leaving.pending().indexOf("\r\n\r\n") + 4);
+        } // gone part way through
+        from(receiver, "/receiver-data", report("7", "0", "true"));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("0 of 3 files received, 3 skipped"));
+
+        // Restarted from what had arrived: the two answers together cover the file.
+        from(receiver, "/receiver-data", report("7", "3", "false"));
+        QCOMPARE(from(receiver, files + "2", {"Range: bytes=" + QByteArray::number(got) + "-"}),
+                 fileBytes(2).mid(got));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("1 of 3 files received, 2 skipped"));
+    }
+
     void receiversLineSaysAllOnlyForItsOwnAddress() {
         shareThreeFiles();
         const QHostAddress receiver(QStringLiteral("127.0.0.5"));
