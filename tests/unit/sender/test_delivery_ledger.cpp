@@ -93,6 +93,14 @@ private Q_SLOTS:
                            "serve 1 0 40 gone", "report 3",          "report 2",
                            "serve 2 0 100 end", "report 0",          "serve 1 40 60 end"}
             << QStringList{one, two, three, two, twoOfThree, all};
+        QTest::newRow("a restarted small file that ended before its report came")
+            << QStringList{"report 1", "serve 0 0 100 end", "report 3", "serve 2 0 100 end",
+                           "report 0", "serve 1 0 100 end", "report 2"}
+            << QStringList{one, three, twoOfThree, all, all};
+        QTest::newRow("two files restarted together")
+            << QStringList{"report 3", "serve 2 0 100 end", "report 0",         "report 1",
+                           "report 2", "serve 1 0 100 end", "serve 0 0 100 end"}
+            << QStringList{three, "1 of 3 files received, 2 skipped", one, two, all};
         QTest::newRow("a resumed range that leaves a gap")
             << QStringList{"report 1",          "serve 0 0 100 end", "report 2",
                            "serve 1 0 40 gone", "serve 1 50 50 end", "report 3",

@@ -21,17 +21,29 @@ void DeliveryLedger::reported(const QHostAddress& peer,
                               const sender_routes::ProgressReport& progress) {
     Receiver& receiver = m_receivers[progress.receiverId];
     receiver.peer = key(peer);
-    receiver.last = progress.report;
     sender_routes::ProgressReport shown = progress;
     if (progress.report.isCompleted) {
+        receiver.last = progress.report;
         receiver.completed = true;
-        receiver.fetchingAgain = 0;
+        receiver.fetchingAgain.clear();
+        receiver.unclaimedEnds.clear();
         receiver.shownReceived = servedCount(receiver.peer, progress.report.filesCount);
         shown.filesReceived = receiver.shownReceived;
     } else if (receiver.completed) {
         // A file fetched again after the end (a restart): no report follows its end, so the
-        // end of its answer brings the completion back.
-        receiver.fetchingAgain = progress.report.currentFileNumber;
+        // end of its answer brings the completion back; it may have ended already.
+        const int number = progress.report.currentFileNumber;
+        int& ended = receiver.unclaimedEnds[number - 1];
+        if (ended > 0) {
+            --ended;
+            if (receiver.fetchingAgain.isEmpty())
+                publishCompletion(progress.receiverId, receiver);
+            return;
+        }
+        receiver.fetchingAgain.insert(number);
+        receiver.last = progress.report;
+    } else {
+        receiver.last = progress.report;
     }
     if (m_publish)
         m_publish(shown);
@@ -66,13 +78,13 @@ void DeliveryLedger::served(const QHostAddress& peer, int index, qint64 size, qi
         Receiver& receiver = it.value();
         if (receiver.peer != address || !receiver.completed)
             continue;
-        if (receiver.fetchingAgain == index + 1) {
-            receiver.fetchingAgain = 0;
+        if (!receiver.fetchingAgain.remove(index + 1))
+            ++receiver.unclaimedEnds[index];
+        else if (receiver.fetchingAgain.isEmpty())
             publishCompletion(it.key(), receiver);
-        } else if (receiver.fetchingAgain == 0 &&
-                   servedCount(address, receiver.last.filesCount) != receiver.shownReceived) {
+        if (receiver.fetchingAgain.isEmpty() &&
+            servedCount(address, receiver.last.filesCount) != receiver.shownReceived)
             publishCompletion(it.key(), receiver);
-        }
     }
 }
 

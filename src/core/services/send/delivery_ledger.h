@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -43,7 +44,11 @@ private:
         QString peer;
         ReceiverReport last;
         bool completed = false;
-        int fetchingAgain = 0; // the file number reported after completion, until its fetch ends
+        // Files (numbered from 1) reported after completion whose answers have not ended yet.
+        QSet<int> fetchingAgain;
+        // Answers (by 0-based index) that ended after completion before any report named them:
+        // a small file's report can arrive after the file itself.
+        QHash<int, int> unclaimedEnds;
         int shownReceived = -1;
     };
     // The byte ranges of one file handed to one address, [first, end), merged.
