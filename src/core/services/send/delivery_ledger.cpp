@@ -4,6 +4,13 @@
 
 namespace dravnel {
 
+namespace {
+
+// Honest resumes leave a few pieces; a client asking for many scattered ranges gets no more room.
+constexpr qsizetype kMaxSpans = 64;
+
+} // namespace
+
 DeliveryLedger::DeliveryLedger(Publish publish)
     : m_publish(std::move(publish)) {}
 
@@ -59,7 +66,7 @@ void DeliveryLedger::served(const QHostAddress& peer, int index, qint64 size, qi
         file = FileSpans{size, false, {}};
     if (size == 0) {
         file.whole = file.whole || complete;
-    } else if (bytes > 0 && from < size) {
+    } else if (bytes > 0 && from < size && file.spans.size() < kMaxSpans) {
         file.spans.append({from, std::min(size, from + bytes)});
         std::sort(file.spans.begin(), file.spans.end());
         QList<QPair<qint64, qint64>> merged;
