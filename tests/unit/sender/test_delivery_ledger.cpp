@@ -96,7 +96,12 @@ private Q_SLOTS:
         QTest::newRow("a restarted small file that ended before its report came")
             << QStringList{"report 1", "serve 0 0 100 end", "report 3", "serve 2 0 100 end",
                            "report 0", "serve 1 0 100 end", "report 2"}
-            << QStringList{one, three, twoOfThree, all, all};
+            << QStringList{one, three, twoOfThree, all, two, all};
+        QTest::newRow("a report that arrives after the final one")
+            << QStringList{"report 1",          "serve 0 0 100 end", "report 2",
+                           "serve 1 0 100 end", "serve 2 0 100 end", "report 0",
+                           "report 3"}
+            << QStringList{one, two, all, three, all};
         QTest::newRow("two files restarted together")
             << QStringList{"report 3", "serve 2 0 100 end", "report 0",         "report 1",
                            "report 2", "serve 1 0 100 end", "serve 0 0 100 end"}

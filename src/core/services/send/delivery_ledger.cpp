@@ -38,13 +38,19 @@ void DeliveryLedger::reported(const QHostAddress& peer,
         shown.filesReceived = receiver.shownReceived;
     } else if (receiver.completed) {
         // A file fetched again after the end (a restart): no report follows its end, so the
-        // end of its answer brings the completion back; it may have ended already.
+        // end of its answer brings the completion back. Its answer may have ended already, and
+        // a report sent before the final one may arrive after it (each travels on its own
+        // connection): a file already served in full is shown and then done at once.
         const int number = progress.report.currentFileNumber;
         int& ended = receiver.unclaimedEnds[number - 1];
-        if (ended > 0) {
-            --ended;
-            if (receiver.fetchingAgain.isEmpty())
+        const bool alreadyServed = isServedInFull(peer, number - 1);
+        if (ended > 0 || alreadyServed) {
+            ended = std::max(0, ended - 1);
+            if (receiver.fetchingAgain.isEmpty()) {
+                if (m_publish)
+                    m_publish(shown);
                 publishCompletion(progress.receiverId, receiver);
+            }
             return;
         }
         receiver.fetchingAgain.insert(number);
