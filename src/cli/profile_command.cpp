@@ -13,23 +13,7 @@ namespace dravnel::cli {
 
 namespace {
 
-// Long enough for any real name, short enough for the headers it travels in and one line of a
-// receiver's list.
-constexpr qsizetype kMaxNameLength = 64;
 constexpr int kAvatarCount = 4;
-
-// The name to store, or why `typed` cannot be one.
-Result<QString> checkedName(const QString& typed) {
-    const QString name = typed.trimmed();
-    if (name.isEmpty())
-        return Error{QStringLiteral("The name is empty.")};
-    if (name.size() > kMaxNameLength)
-        return Error{QStringLiteral("The name is longer than ") + QString::number(kMaxNameLength) +
-                     QStringLiteral(" characters.")};
-    if (terminalSafe(name) != name)
-        return Error{QStringLiteral("The name holds control characters.")};
-    return name;
-}
 
 // The avatar's number when `path` is one of the built-in pictures.
 std::optional<int> avatarNumber(const QString& path) {
@@ -47,7 +31,7 @@ int runProfile(const Arguments& arguments) {
     }
     QString name;
     if (arguments.isSet("name")) {
-        const Result<QString> checked = checkedName(arguments.value("name"));
+        const Result<QString> checked = app_data::checkedUsername(arguments.value("name"));
         if (!checked) {
             printError(checked.error());
             return kExitUsage;

@@ -30,10 +30,10 @@ void AppData::setAvatarPath(const QString& path) {
 }
 
 bool AppData::setUsernameIfNotBlank(const QString& name) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
+    const Result<QString> checked = app_data::checkedUsername(name);
+    if (!checked)
         return false;
-    if (const Result<> stored = app_data::setUsername(trimmed); !stored) {
+    if (const Result<> stored = app_data::setUsername(*checked); !stored) {
         qWarning().noquote() << stored.error();
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_data/app_data.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -15,6 +17,8 @@ class AppData : public QObject {
     Q_PROPERTY(QString avatarPath READ avatarPath WRITE setAvatarPath NOTIFY profileChanged)
     // "qrc:/" + avatarPath, ready for an Image.
     Q_PROPERTY(QUrl avatarUrl READ avatarUrl NOTIFY profileChanged)
+    // The longest name the name fields take.
+    Q_PROPERTY(int usernameMaxLength READ usernameMaxLength CONSTANT)
 public:
     using QObject::QObject;
 
@@ -22,9 +26,10 @@ public:
     QString avatarPath() const;
     QUrl avatarUrl() const;
     void setAvatarPath(const QString& path);
+    static int usernameMaxLength() { return int(app_data::kMaxUsernameLength); }
 
-    // Stores the name without surrounding white space; a blank name leaves the stored one.
-    // True when it stored.
+    // Stores the name without surrounding white space; a blank, over-long or control-character
+    // name leaves the stored one. True when it stored.
     Q_INVOKABLE bool setUsernameIfNotBlank(const QString& name);
     // "assets/avatars/N.png" for N from 1 to 4.
     Q_INVOKABLE static QString avatarAsset(int number);

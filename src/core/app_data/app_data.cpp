@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "store/box.h"
 
+#include <algorithm>
+
 namespace dravnel::app_data {
 
 namespace {
@@ -74,6 +76,21 @@ std::optional<QString> shareAddress() {
 
 Result<> setShareAddress(const QString& address) {
     return putText(kShareAddressKey, address);
+}
+
+Result<QString> checkedUsername(const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        return Error{QStringLiteral("The name is empty.")};
+    if (name.size() > kMaxUsernameLength)
+        return Error{QStringLiteral("The name is longer than ") +
+                     QString::number(kMaxUsernameLength) + QStringLiteral(" characters.")};
+    const bool hasControls = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    if (hasControls)
+        return Error{QStringLiteral("The name holds control characters.")};
+    return name;
 }
 
 Result<> setUsername(const QString& name) {

@@ -55,6 +55,12 @@ std::optional<QString> saveFolder();
 // The address chosen to share on; nullopt for the automatic choice.
 std::optional<QString> shareAddress();
 
+// Long enough for any real name, short enough for the headers it travels in and one line of a
+// receiver's list.
+inline constexpr qsizetype kMaxUsernameLength = 64;
+// The name to store for what the user typed (without surrounding white space), or why it cannot
+// be one: empty, longer than kMaxUsernameLength, or holding control or direction characters.
+Result<QString> checkedUsername(const QString& typed);
 Result<> setUsername(const QString& name);
 Result<> setAvatarPath(const QString& path);
 Result<> setSaveFolder(const QString& folder);

@@ -40,17 +40,16 @@ private Q_SLOTS:
         m_home.reset();
     }
 
-    void everyRouteHasItsPage_data() {
-        QTest::addColumn<QString>("route");
-        for (const char* route : {"/", "/home", "/sharepage", "/receivepage", "/history", "/apps"})
-            QTest::newRow(route) << QString::fromLatin1(route);
-    }
-
+    // Every named route opens a page that is compiled in, the main ones among them.
     void everyRouteHasItsPage() {
-        QFETCH(QString, route);
-        const QUrl page = m_services->navigator.pageUrl(route);
-        QVERIFY(!page.isEmpty());
-        QVERIFY2(QFile::exists(QLatin1Char(':') + page.path()), qPrintable(page.toString()));
+        const QStringList routes = m_services->navigator.routes();
+        for (const char* route : {"/", "/home", "/sharepage", "/receivepage", "/history", "/apps"})
+            QVERIFY2(routes.contains(QString::fromLatin1(route)), route);
+        for (const QString& route : routes) {
+            const QUrl page = m_services->navigator.pageUrl(route);
+            QVERIFY2(!page.isEmpty(), qPrintable(route));
+            QVERIFY2(QFile::exists(QLatin1Char(':') + page.path()), qPrintable(page.toString()));
+        }
     }
 
     void unknownRouteChangesNothing() {
@@ -146,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!picker.picking());
     }
 
-    void usernameIsTrimmedAndNeverBlank_data() {
+    void usernameIsTrimmedBoundedAndPlain_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::newRow("plain") << "Sam"
@@ -157,9 +156,15 @@ private Q_SLOTS:
                                      << "before";
         QTest::newRow("empty") << ""
                                << "before";
+        QTest::newRow("64 characters")
+            << QString(64, QLatin1Char('n')) << QString(64, QLatin1Char('n'));
+        QTest::newRow("65 characters") << QString(65, QLatin1Char('n')) << "before";
+        QTest::newRow("line break inside") << "Sam\nLee"
+                                           << "before";
+        QTest::newRow("direction override") << QString::fromUtf8("Sam\u202eeeL") << "before";
     }
 
-    void usernameIsTrimmedAndNeverBlank() {
+    void usernameIsTrimmedBoundedAndPlain() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QVERIFY(store::Store::box(app_data::kBoxName)

@@ -62,6 +62,7 @@ AppPage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: page.gridWidth
                 placeholderText: "Edit your username here"
+                maximumLength: AppData.usernameMaxLength
                 color: Colors.text
             }
         }

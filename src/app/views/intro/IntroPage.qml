@@ -74,6 +74,7 @@ AppPage {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: intro.width / 1.4
                     placeholderText: "Set your username here"
+                    maximumLength: AppData.usernameMaxLength
                 }
             }
         }
