@@ -83,14 +83,13 @@ void TerminalNavigation::openSharePage(bool isRawText) {
           << Qt::flush;
 }
 
-void printReport(QTextStream& out, const ReceiverReport& report, bool isRawText) {
-    out << terminalSafe(report.hostName) << " (" << terminalSafe(report.os) << "): ";
-    if (report.isCompleted)
-        out << (isRawText ? "Text is received" : "All files sent");
-    else
-        out << "Sending '" << terminalSafe(report.currentFileName) << "' ("
-            << report.currentFileNumber << " out of " << report.filesCount << " files)";
-    out << '\n' << Qt::flush;
+void printReport(QTextStream& out, const ReceiverReport& report, int filesReceived,
+                 bool isRawText) {
+    ReceiverReport shown = report;
+    shown.currentFileName = terminalSafe(report.currentFileName);
+    out << terminalSafe(report.hostName) << " (" << terminalSafe(report.os)
+        << "): " << ReceiverDataController::statusText(shown, filesReceived, isRawText) << '\n'
+        << Qt::flush;
 }
 
 int usageError(QTextStream& err, const QString& message) {
@@ -260,10 +259,11 @@ int runSend(const Arguments& arguments) {
         err << message << '\n' << Qt::flush;
     });
 
-    QObject::connect(&sender, &SenderService::reportReceived, &prompt,
-                     [&out, isRawText](const QString&, const ReceiverReport& report) {
-                         printReport(out, report, isRawText);
-                     });
+    QObject::connect(
+        &sender, &SenderService::reportReceived, &prompt,
+        [&out, isRawText](const QString&, const ReceiverReport& report, int filesReceived) {
+            printReport(out, report, filesReceived, isRawText);
+        });
     // What the program ends with when sharing stops: a failure once the history could not be
     // written.
     int exitStatus = kExitOk;

@@ -82,6 +82,7 @@ Item {
             verify(findChild(first, "doneMark").visible)
             verify(!findChild(first, "cancelButton").visible)
 
+            TransferSupport.setFileState(1, "downloaded", 100, false, true)
             TransferSupport.setFinished(true, 60)
             compare(page.pageTitle, "Received")
         }
@@ -111,6 +112,50 @@ Item {
             tryVerify(() => row(page, 9999) !== null)
             verify(list.contentItem.children.length < 100,
                    list.contentItem.children.length + " delegates made")
+        }
+
+        // The finished look: the fire and "Received" only when every file arrived, otherwise
+        // how many of how many did; a restart that brings the rest in turns it to the full one.
+        function test_finished_says_how_many_arrived_data() {
+            return [
+                { tag: "all arrived", received: [true, true, true], title: "Received",
+                  count: "" },
+                { tag: "one cancelled", received: [true, false, true], title: "2 of 3 received",
+                  count: "2 of 3 files received" },
+                { tag: "all cancelled", received: [false, false, false], title: "0 of 3 received",
+                  count: "0 of 3 files received" },
+            ]
+        }
+
+        function test_finished_says_how_many_arrived(data) {
+            const page = openProgress(["a.txt", "b.pdf", "c.bin"]).page
+            tryVerify(() => findChild(page, "dashboard") !== null)
+            const dashboard = findChild(page, "dashboard")
+            for (let i = 0; i < data.received.length; ++i) {
+                if (data.received[i])
+                    TransferSupport.setFileState(i, "downloaded", 100, false, true)
+                else
+                    TransferSupport.setFileState(i, "cancelled", 0, true, false)
+            }
+            TransferSupport.setFinished(true, 42)
+            compare(page.pageTitle, data.title)
+            verify(findChild(dashboard, "finishedView").visible)
+            const all = data.count === ""
+            compare(findChild(dashboard, "fire").visible, all)
+            compare(findChild(dashboard, "receivedCount").visible, !all)
+            if (!all)
+                compare(findChild(dashboard, "receivedCount").text, data.count)
+            compare(findChild(dashboard, "timeTaken").text, "Time taken, 42 seconds")
+            // Both texts stay inside the panel.
+            const count = findChild(dashboard, "receivedCount")
+            verify(count.mapToItem(dashboard, count.width, 0).x <= dashboard.width)
+
+            // Restarted and brought in: now every file is there.
+            for (let j = 0; j < data.received.length; ++j)
+                TransferSupport.setFileState(j, "downloaded", 100, false, true)
+            compare(page.pageTitle, "Received")
+            verify(findChild(dashboard, "fire").visible)
+            verify(!findChild(dashboard, "receivedCount").visible)
         }
 
         function test_cancel_then_restart() {

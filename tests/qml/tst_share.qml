@@ -175,6 +175,30 @@ Item {
                                           "Receiver name : Ann | Sending 'a.txt' (1 out of 2 files)"])
         }
 
+        // A completion says "All files sent" only when every file was served in full to that
+        // receiver; otherwise how many arrived and how many were skipped.
+        function test_completion_says_how_many_files_arrived_data() {
+            return [
+                { tag: "all served", received: 2, status: "All files sent" },
+                { tag: "one skipped", received: 1, status: "1 of 2 files received, 1 skipped" },
+                { tag: "none served", received: 0, status: "0 of 2 files received, 2 skipped" },
+                { tag: "not judged", received: -1, status: "All files sent" },
+            ]
+        }
+
+        function test_completion_says_how_many_files_arrived(data) {
+            const page = shareFiles(openHome(), ["a.txt", "b.pdf"])
+            report(7, "Bo", "b.pdf", 2, false)
+            ReceiverDataController.processReceiversData({
+                receiverID: 7, hostName: "Bo", os: "linux", currentFileName: "",
+                currentFileNumber: "0", filesCount: 2, isCompleted: "true",
+                filesReceived: data.received })
+            compare(receiverLines(page), ["Receiver name : Bo | " + data.status])
+            // A file fetched again after the end shows as under way, then the count returns.
+            report(7, "Bo", "b.pdf", 2, false)
+            compare(receiverLines(page), ["Receiver name : Bo | Sending 'b.pdf' (2 out of 2 files)"])
+        }
+
         function test_text_share_says_the_text_is_received() {
             const page = shareText(openHome())
             report(5, "Cy", "", 0, true)

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Dravnel
 
 // The summary panel of a file transfer: the current, lowest and highest speed while it runs;
-// a fire and the time the whole transfer took once it has finished.
+// a fire and the time the whole transfer took once it has finished with every file, how many
+// of how many arrived (and the time) when some did not.
 RaisedCard {
     id: panel
     // The Progress page's width measure (the window's width / 1.8 wide, / 1.4 narrow).
@@ -14,6 +15,12 @@ RaisedCard {
     readonly property string minText: "Min " + PercentageController.minSpeed.toFixed(2) + " mbps"
     readonly property string maxText: "Max " + PercentageController.maxSpeed.toFixed(2) + "  mbps"
     readonly property string timeTakenText: "Time taken, " + timeTaken
+    // The files that arrived, of how many the transfer has.
+    property int receivedCount: 0
+    property int filesCount: 0
+    readonly property bool allReceived: receivedCount >= filesCount
+    readonly property string receivedText: receivedCount + " of " + filesCount
+                                           + (filesCount === 1 ? " file" : " files") + " received"
 
     width: pageWidth + 60
     height: 180
@@ -74,23 +81,42 @@ RaisedCard {
         spacing: 16
 
         LottieView {
+            objectName: "fire"
             anchors.verticalCenter: parent.verticalCenter
+            visible: panel.allReceived
             width: 130
             height: 130
             asset: "assets/lottie/fire.json"
-            running: panel.finished
+            running: panel.finished && visible
         }
-        Label {
-            objectName: "timeTaken"
+        Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, panel.availableWidth - 146)
-            text: panel.timeTakenText
-            // One line, smaller when narrow, rather than a lone "s" on a line of its own.
-            font.pixelSize: 20
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 11
-            font.bold: true
-            color: Colors.text
+            spacing: 8
+            // Without the fire the texts have the panel's whole width.
+            readonly property real room: panel.availableWidth - (panel.allReceived ? 146 : 0)
+
+            Label {
+                objectName: "receivedCount"
+                visible: !panel.allReceived
+                width: Math.min(implicitWidth, parent.room)
+                text: panel.receivedText
+                font.pixelSize: 26
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 13
+                font.bold: true
+                color: Colors.text
+            }
+            Label {
+                objectName: "timeTaken"
+                width: Math.min(implicitWidth, parent.room)
+                text: panel.timeTakenText
+                // One line, smaller when narrow, rather than a lone "s" on a line of its own.
+                font.pixelSize: panel.allReceived ? 20 : 16
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 11
+                font.bold: panel.allReceived
+                color: panel.allReceived ? Colors.text : Colors.secondaryText
+            }
         }
     }
 }

@@ -40,8 +40,10 @@ QStringList sampleFiles(const QTemporaryDir& folder) {
     return paths;
 }
 
-QVariantMap report(int id, const char* name, const char* fileName, int number, bool completed) {
+QVariantMap report(int id, const char* name, const char* fileName, int number, bool completed,
+                   int filesReceived = -1) {
     return {{QStringLiteral("receiverID"), id},
+            {QStringLiteral("filesReceived"), filesReceived},
             {QStringLiteral("hostName"), QString::fromLatin1(name)},
             {QStringLiteral("os"), QStringLiteral("windows")},
             {QStringLiteral("currentFileName"), QString::fromLatin1(fileName)},
@@ -138,6 +140,15 @@ public:
         progress.setMaxSpeed(240.75);
         progress.setEstimatedTime(QStringLiteral("About 12 seconds left"));
     }
+    // A restart brought the cancelled file in: every file is there.
+    static void showAllReceived() {
+        FileProgressModel& files = *AppServices::current().percentage().files();
+        files.setCancelled(2, false);
+        files.setFileStatus(2, FileStatus::Downloaded);
+        files.setPercentage(2, 100);
+        files.setReceived(2, true);
+    }
+    // One file cancelled and not restarted: the panel counts what arrived.
     static void showFinished() {
         PercentageController& progress = AppServices::current().percentage();
         FileProgressModel& files = *progress.files();
@@ -208,7 +219,9 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
         {QStringLiteral("transfer-34-share-receivers-narrow-dark"),
          [] {
              methods::processReceiversData(report(4711, "Ann", "Quarterly report.pdf", 1, false));
-             methods::processReceiversData(report(815, "Bo", "", 0, true));
+             methods::processReceiversData(report(815, "Bo", "", 0, true, 2));
+             // One that cancelled a file: the count says so instead of "All files sent".
+             methods::processReceiversData(report(92, "Cy", "", 0, true, 1));
          },
          {share}},
         {QStringLiteral("transfer-35-share-receivers-wide-dark"),
@@ -313,6 +326,21 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
          [] { SampleReceiver::showFinished(); },
          {progress}},
         {QStringLiteral("transfer-50-progress-finished-wide-dark"),
+         [this, look] {
+             look(true);
+             resize(kWide);
+         },
+         {progress}},
+        {QStringLiteral("transfer-50b-progress-finished-all-wide-dark"),
+         [] { SampleReceiver::showAllReceived(); },
+         {progress}},
+        {QStringLiteral("transfer-50c-progress-finished-all-narrow-light"),
+         [this, look] {
+             look(false);
+             resize(kNarrow);
+         },
+         {progress}},
+        {{},
          [this, look] {
              look(true);
              resize(kWide);

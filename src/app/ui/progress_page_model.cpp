@@ -32,6 +32,11 @@ ProgressPageModel::ProgressPageModel(ReceiverActions& receiver, PercentageContro
     , m_rows(*progress.files(), this) {
     connect(&progress, &PercentageController::totalTimeElapsedChanged, this,
             &ProgressPageModel::timeTakenChanged);
+    FileProgressModel* files = progress.files();
+    connect(files, &QAbstractItemModel::dataChanged, this, &ProgressPageModel::countsChanged);
+    connect(files, &QAbstractItemModel::modelReset, this, &ProgressPageModel::countsChanged);
+    connect(files, &QAbstractItemModel::rowsInserted, this, &ProgressPageModel::countsChanged);
+    connect(files, &QAbstractItemModel::rowsRemoved, this, &ProgressPageModel::countsChanged);
 }
 
 void ProgressPageModel::setSenderModel(const QVariant& sender) {
@@ -58,6 +63,20 @@ void ProgressPageModel::setType(const QString& type) {
 
 QString ProgressPageModel::timeTaken() const {
     return methods::formatTime(m_progress.totalTimeElapsed());
+}
+
+int ProgressPageModel::receivedCount() const {
+    const FileProgressModel& files = *m_progress.files();
+    int count = 0;
+    for (int row = 0; row < files.size(); ++row) {
+        if (files.at(row).isReceived)
+            ++count;
+    }
+    return count;
+}
+
+int ProgressPageModel::filesCount() const {
+    return m_progress.files()->size();
 }
 
 void ProgressPageModel::start() {

@@ -33,6 +33,10 @@ class ProgressPageModel : public QObject {
     Q_PROPERTY(dravnel::ProgressRowsModel* rows READ rows CONSTANT)
     // The whole transfer's time, as the panel shows it once finished ("1 min, 0 s").
     Q_PROPERTY(QString timeTaken READ timeTaken NOTIFY timeTakenChanged)
+    // How many of the transfer's files have arrived, and of how many: the finished look says
+    // "Received" only when every one did.
+    Q_PROPERTY(int receivedCount READ receivedCount NOTIFY countsChanged)
+    Q_PROPERTY(int filesCount READ filesCount NOTIFY countsChanged)
 public:
     enum class NamesState { Loading, Ready, Failed };
     Q_ENUM(NamesState)
@@ -53,6 +57,8 @@ public:
     NamesState namesState() const { return m_namesState; }
     ProgressRowsModel* rows() { return &m_rows; }
     QString timeTaken() const;
+    int receivedCount() const;
+    int filesCount() const;
 
     // Makes fresh per-file state for the sender's file count, starts the transfer and, for
     // files, asks for their names. Called once, when the page opens.
@@ -80,6 +86,7 @@ Q_SIGNALS:
     void typeChanged();
     void namesStateChanged();
     void timeTakenChanged();
+    void countsChanged();
 
 private:
     void setNamesState(NamesState state);

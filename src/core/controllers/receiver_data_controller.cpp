@@ -27,6 +27,8 @@ QVariant ReceiverDataController::data(const QModelIndex& index, int role) const 
         return report.filesCount;
     case IsCompletedRole:
         return report.isCompleted;
+    case FilesReceivedRole:
+        return filesReceived(id);
     default:
         return {};
     }
@@ -39,11 +41,16 @@ QHash<int, QByteArray> ReceiverDataController::roleNames() const {
             {CurrentFileNameRole, "currentFileName"},
             {CurrentFileNumberRole, "currentFileNumber"},
             {FilesCountRole, "filesCount"},
-            {IsCompletedRole, "isCompleted"}};
+            {IsCompletedRole, "isCompleted"},
+            {FilesReceivedRole, "filesReceived"}};
 }
 
 void ReceiverDataController::processReceiversData(const QString& receiverId,
-                                                  const ReceiverReport& report) {
+                                                  const ReceiverReport& report, int filesReceived) {
+    if (filesReceived < 0)
+        m_filesReceived.remove(receiverId);
+    else
+        m_filesReceived.insert(receiverId, filesReceived);
     const auto known = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const auto& entry) { return entry.first == receiverId; });
     if (known != m_entries.end()) {
@@ -71,10 +78,31 @@ void ReceiverDataController::processReceiversData(const QVariantMap& report) {
             report.value(QStringLiteral("currentFileNumber")).toInt(),
             report.value(QStringLiteral("filesCount")).toInt(),
             report.value(QStringLiteral("isCompleted")).toString() == QLatin1String("true"),
-        });
+        },
+        report.value(QStringLiteral("filesReceived"), -1).toInt());
+}
+
+QString ReceiverDataController::statusText(const ReceiverReport& report, int filesReceived,
+                                           bool isRawText) {
+    if (!report.isCompleted) {
+        return QStringLiteral("Sending '%1' (%2 out of %3 files)")
+            .arg(report.currentFileName)
+            .arg(report.currentFileNumber)
+            .arg(report.filesCount);
+    }
+    if (isRawText)
+        return QStringLiteral("Text is received");
+    if (filesReceived < 0 || filesReceived >= report.filesCount)
+        return QStringLiteral("All files sent");
+    return QStringLiteral("%1 of %2 %3 received, %4 skipped")
+        .arg(filesReceived)
+        .arg(report.filesCount)
+        .arg(report.filesCount == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+        .arg(report.filesCount - filesReceived);
 }
 
 void ReceiverDataController::clear() {
+    m_filesReceived.clear();
     if (m_entries.empty())
         return;
     beginResetModel();

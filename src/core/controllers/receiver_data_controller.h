@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <vector>
@@ -34,6 +35,7 @@ public:
         CurrentFileNumberRole,
         FilesCountRole,
         IsCompletedRole,
+        FilesReceivedRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -44,11 +46,13 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
 
     // Stores `report` under `receiverId`: a new receiver goes at the end, a known one is
-    // replaced in place.
-    void processReceiversData(const QString& receiverId, const ReceiverReport& report);
+    // replaced in place. `filesReceived`: for a completed entry, how many files the sender
+    // served in full to that receiver; -1 when not judged (taken as all).
+    void processReceiversData(const QString& receiverId, const ReceiverReport& report,
+                              int filesReceived = -1);
     // The map form: keys "receiverID", "hostName", "os", "currentFileName", "currentFileNumber",
-    // "filesCount", "isCompleted"; a numeric id is taken as its decimal text, the file number
-    // and "isCompleted" as the wire words them ("3", "true").
+    // "filesCount", "isCompleted" and, optionally, "filesReceived"; a numeric id is taken as
+    // its decimal text, the file number and "isCompleted" as the wire words them ("3", "true").
     Q_INVOKABLE void processReceiversData(const QVariantMap& report);
     Q_INVOKABLE void clear();
 
@@ -56,6 +60,14 @@ public:
     const std::vector<std::pair<QString, ReceiverReport>>& receiverData() const {
         return m_entries;
     }
+    // The files served in full to a receiver as its entry last said; -1 when not judged.
+    int filesReceived(const QString& receiverId) const {
+        return m_filesReceived.value(receiverId, -1);
+    }
+
+    // The status line of an entry: what it is fetching, or how it ended. A completion with
+    // files not served in full says how many arrived and how many were skipped.
+    static QString statusText(const ReceiverReport& report, int filesReceived, bool isRawText);
 
 Q_SIGNALS:
     void countChanged();
@@ -63,6 +75,7 @@ Q_SIGNALS:
 
 private:
     std::vector<std::pair<QString, ReceiverReport>> m_entries;
+    QHash<QString, int> m_filesReceived;
 };
 
 } // namespace dravnel

@@ -629,8 +629,11 @@ private Q_SLOTS:
         QVERIFY(files.at(1).isCancelled);
         QCOMPARE(contentOf(files.at(2).savedPath), bodies[2]);
         QVERIFY(progress->isFinished());
-        // The completion report is still sent; file 2 was never reported, so never fetched.
-        QTRY_VERIFY_WITH_TIMEOUT(sender->output().contains("All files sent"), kWaitMs);
+        // The completion report is still sent; file 2 was never reported, so never fetched. The
+        // sender counts what it served in full rather than claiming every file.
+        // (The first try of file 0 may have been handed over whole before it was cancelled.)
+        QTRY_VERIFY_WITH_TIMEOUT(sender->output().contains(" of 3 files received, "), kWaitMs);
+        QVERIFY(!sender->output().contains("All files sent"));
         QVERIFY(!sender->output().contains("Sending 'one.bin'"));
 
         // Both restarted after the transfer finished: they arrive, the time taken stays.
@@ -648,6 +651,8 @@ private Q_SLOTS:
             QCOMPARE(contentOf(files.at(index).savedPath), bodies[index]);
         }
         QCOMPARE(progress->totalTimeElapsed(), timeTaken);
+        // No report follows a restart's end; the sender sees it served the rest.
+        QTRY_VERIFY_WITH_TIMEOUT(sender->output().contains("All files sent"), kWaitMs);
 
         services.reset();
     }

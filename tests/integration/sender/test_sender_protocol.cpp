@@ -83,6 +83,26 @@ class TestSenderProtocol : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // One request from `source` on a fresh connection; the body as it came.
+    QByteArray from(const QHostAddress& source, const QByteArray& target,
+                    const QList<QByteArray>& headers = {}) {
+        RawHttpClient client;
+        if (!client.connectTo(SenderFixture::kAddress, f->port(), 5000, source))
+            return "(no connection)";
+        client.get(target, f->hostHeader(), headers);
+        const auto answer = client.readResponse();
+        return answer ? answer->body : QByteArray("(no answer)");
+    }
+
+    // The status line of the receivers list's last entry.
+    static QString lastStatus(bool isRawText = false) {
+        const auto& controller = ServiceLocator::get<ReceiverDataController>();
+        if (controller.receiverData().empty())
+            return QStringLiteral("(none)");
+        const auto& [id, entry] = controller.receiverData().back();
+        return ReceiverDataController::statusText(entry, controller.filesReceived(id), isRawText);
+    }
+
 private Q_SLOTS:
     void init() { f = std::make_unique<SenderFixture>(); }
     void cleanup() { f.reset(); }
@@ -434,6 +454,90 @@ private Q_SLOTS:
         QCOMPARE(entries[0].second, (ReceiverReport{"Bob", "windows", "", 0, 3, true}));
         QCOMPARE(entries[1].first, QStringLiteral("9"));
         QCOMPARE(entries[1].second, (ReceiverReport{"Bob", "windows", "a.txt", 1, 3, false}));
+    }
+
+    void receiversLineCountsTheFilesServedInFull() {
+        shareThreeFiles();
+        const QHostAddress receiver(QStringLiteral("127.0.0.5"));
+        const QByteArray files = "/" + m_code + "/";
+        from(receiver, "/receiver-data", report("7", "1", "false"));
+        QCOMPARE(from(receiver, files + "0"), QByteArray("alpha"));
+        from(receiver, "/receiver-data", report("7", "2", "false"));
+        // Cancelled after a part: what it got so far is all that was served.
+        QCOMPARE(from(receiver, files + "1", {"Range: bytes=0-999"}), fileBytes(1).left(1000));
+        from(receiver, "/receiver-data", report("7", "3", "false"));
+        QCOMPARE(from(receiver, files + "2"), fileBytes(2));
+        from(receiver, "/receiver-data", report("7", "0", "true"));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("2 of 3 files received, 1 skipped"));
+
+        // Restarted: under way again, then complete once the rest has been served.
+        from(receiver, "/receiver-data", report("7", "2", "false"));
+        QCOMPARE(lastStatus(), QStringLiteral("Sending 'b c.pdf' (2 out of 3 files)"));
+        QCOMPARE(from(receiver, files + "1", {"Range: bytes=1000-"}), fileBytes(1).mid(1000));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("All files sent"));
+    }
+
+    void fileResumedAfterItsReceiverLeftCountsOnceWhole() {
+        shareThreeFiles();
+        const QHostAddress receiver(QStringLiteral("127.0.0.5"));
+        const QByteArray files = "/" + m_code + "/";
+        qint64 got = 0;
+        {
+            RawHttpClient leaving;
+            QVERIFY(leaving.connectTo(SenderFixture::kAddress, f->port(), 5000, receiver));
+            leaving.get(files + "2", f->hostHeader());
+            QVERIFY(QTest::qWaitFor([&leaving] {
+                leaving.readAvailable();
+                return leaving.pending().size() > 64 * 1024;
+            }));
+            got = leaving.pending().size() - (leaving.pending().indexOf("\r\n\r\n") + 4);
+        } // gone part way through
+        from(receiver, "/receiver-data", report("7", "0", "true"));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("0 of 3 files received, 3 skipped"));
+
+        // Restarted from what had arrived: the two answers together cover the file.
+        from(receiver, "/receiver-data", report("7", "3", "false"));
+        QCOMPARE(from(receiver, files + "2", {"Range: bytes=" + QByteArray::number(got) + "-"}),
+                 fileBytes(2).mid(got));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("1 of 3 files received, 2 skipped"));
+    }
+
+    void receiversLineSaysAllOnlyForItsOwnAddress() {
+        shareThreeFiles();
+        const QHostAddress receiver(QStringLiteral("127.0.0.5"));
+        const QHostAddress other(QStringLiteral("127.0.0.6"));
+        const QByteArray files = "/" + m_code + "/";
+        for (int index = 0; index < 3; ++index)
+            QCOMPARE(from(index == 1 ? other : receiver, files + QByteArray::number(index)),
+                     fileBytes(index));
+        from(receiver, "/receiver-data", report("7", "0", "true"));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("2 of 3 files received, 1 skipped"));
+        QCOMPARE(from(receiver, files + "1"), fileBytes(1));
+        QTRY_COMPARE(lastStatus(), QStringLiteral("All files sent"));
+    }
+
+    void textShareListsTheReceiverOnceItFetchedTheText() {
+        QCOMPARE(shareText(QStringLiteral("hi")), ShareError::started());
+        const auto& controller = ServiceLocator::get<ReceiverDataController>();
+        QSignalSpy reported(&SkarvelSender::service(), &SenderService::reportReceived);
+        const QHostAddress receiver(QStringLiteral("127.0.0.5"));
+        RawHttpClient asking;
+        QVERIFY(asking.connectTo(SenderFixture::kAddress, f->port(), 5000, receiver));
+        asking.get("/get-code", f->hostHeader(), accessHeaders("Cy"));
+        QVERIFY(QTest::qWaitFor([this] { return f->prompt.requests.size() == 1; }));
+        f->prompt.requests[0]->answer(true);
+        QVERIFY(asking.readResponse());
+        // Approved but not fetched: nothing to show yet.
+        QVERIFY(controller.receiverData().empty());
+
+        QCOMPARE(from(receiver, "/" + m_code + "/text"), QByteArray("{\"raw_text\":\"hi\"}"));
+        QTRY_COMPARE(controller.receiverData().size(), std::size_t(1));
+        QCOMPARE(controller.receiverData()[0].first, QStringLiteral("text-127.0.0.5"));
+        QCOMPARE(controller.receiverData()[0].second,
+                 (ReceiverReport{"Cy", "windows", "", 0, 0, true}));
+        QCOMPARE(lastStatus(true), QStringLiteral("Text is received"));
+        // The sender saw it by itself: no receiver reported it.
+        QCOMPARE(reported.count(), 0);
     }
 
     void guessingTheCodeIsStopped() {

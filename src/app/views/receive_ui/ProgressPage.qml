@@ -20,7 +20,11 @@ AppPage {
     readonly property alias exportDialog: exportDialog
     readonly property string pageTitle: progressModel.isRawText
         ? (RawTextController.rawText === "" ? "Receiving" : "Received")
-        : (PercentageController.isFinished ? "Received" : " Receiving")
+        : !PercentageController.isFinished ? " Receiving"
+        : allReceived ? "Received"
+        : progressModel.receivedCount + " of " + progressModel.filesCount + " received"
+    // Every file arrived; a cancelled one that was never restarted makes the finish partial.
+    readonly property bool allReceived: progressModel.receivedCount >= progressModel.filesCount
 
     // Any request to close the page other than the title bar's back button asks here first.
     function willPop() { leaveDialog.open() }
@@ -80,6 +84,8 @@ AppPage {
                 anchors.horizontalCenter: parent.horizontalCenter
                 pageWidth: page.pageWidth
                 timeTaken: progressModel.timeTaken
+                receivedCount: progressModel.receivedCount
+                filesCount: progressModel.filesCount
             }
         }
         delegate: Item {

@@ -22,10 +22,18 @@ RaisedCard {
                 objectName: "receiverItem"
                 width: parent.width
                 spacing: 6
-                readonly property string statusText: model.isCompleted
-                    ? (card.isRawText ? "Text is received" : "All files sent")
-                    : "Sending '" + model.currentFileName + "' (" + model.currentFileNumber
+                // "All files sent" only when every file was served in full to this receiver
+                // (or the sender could not judge); otherwise how many arrived.
+                readonly property bool allReceived: model.filesReceived < 0
+                                                    || model.filesReceived >= model.filesCount
+                readonly property string statusText: !model.isCompleted
+                    ? "Sending '" + model.currentFileName + "' (" + model.currentFileNumber
                       + " out of " + model.filesCount + " files)"
+                    : card.isRawText ? "Text is received"
+                    : allReceived ? "All files sent"
+                    : model.filesReceived + " of " + model.filesCount
+                      + (model.filesCount === 1 ? " file" : " files") + " received, "
+                      + (model.filesCount - model.filesReceived) + " skipped"
 
                 Label {
                     objectName: "sharingStatusHeading"

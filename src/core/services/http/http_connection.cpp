@@ -258,6 +258,8 @@ void HttpConnection::pumpStream() {
         chunk.truncate(got);
         m_socket->write(chunk);
         m_streamLeft -= got;
+        if (m_response)
+            m_response->m_streamedBytes += got;
     }
     if (m_streamFile && m_streamLeft == 0)
         answerDone();

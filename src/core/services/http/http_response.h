@@ -56,6 +56,9 @@ public:
     // end() or streamFile() has been called (or the client has gone): the answer can't change.
     bool isAnswered() const { return m_state != State::Open; }
     bool isAbandoned() const { return m_state == State::Abandoned; }
+    // Bytes of a streamed file handed to the connection so far; what a client that went away
+    // may have got at most.
+    qint64 streamedBytes() const { return m_streamedBytes; }
 
 Q_SIGNALS:
     // The client went away before the answer was complete.
@@ -78,6 +81,7 @@ private:
     int m_statusCode = 200;
     QByteArray m_reason = QByteArrayLiteral("OK");
     State m_state = State::Open;
+    qint64 m_streamedBytes = 0;
 };
 
 using HttpResponsePtr = std::shared_ptr<HttpResponse>;

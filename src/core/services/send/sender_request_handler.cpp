@@ -42,7 +42,9 @@ SenderRequestHandler::SenderRequestHandler(std::shared_ptr<const ShareSession> s
     : m_session(session)
     , m_hooks(hooks)
     , m_browser(std::move(session), {std::move(hooks.approvalPrompt), std::move(hooks.report)},
-                m_waitingApprovals) {}
+                m_waitingApprovals) {
+    m_ledger = std::make_shared<DeliveryLedger>(m_hooks.report);
+}
 
 void SenderRequestHandler::operator()(const HttpRequest& request,
                                       const HttpResponsePtr& response) const {
@@ -78,14 +80,20 @@ void SenderRequestHandler::operator()(const HttpRequest& request,
         response->end();
         return;
     case Endpoint::ReceiverData:
-        if (const auto report = progressReport(session, request); report && m_hooks.report)
-            m_hooks.report(*report);
+        if (const auto report = progressReport(session, request))
+            m_ledger->reported(request.peerAddress, *report);
         response->end();
         return;
     case Endpoint::Type:
         answer(response, typeAnswer(session));
         return;
     case Endpoint::Text:
+        if (session.isRawText) {
+            // Fetched in full is as good as a report: the receiver sends none for a text.
+            QObject::connect(
+                response.get(), &http::HttpResponse::finished, response.get(),
+                [ledger = m_ledger, peer = request.peerAddress] { ledger->textServed(peer); });
+        }
         answer(response, textAnswer(session));
         return;
     case Endpoint::Download:
@@ -114,10 +122,13 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
     // first, the prompt is told and the answer is dropped.
     auto approval = std::make_shared<ApprovalRequest>(
         requester->first, requester->second,
-        [session = m_session, guesses = m_guesses, peer, response, release](bool accepted) {
+        [session = m_session, guesses = m_guesses, ledger = m_ledger, who = *requester, peer,
+         response, release](bool accepted) {
             release();
-            if (accepted)
+            if (accepted) {
                 guesses->forgive(peer);
+                ledger->approved(peer, who.first, who.second);
+            }
             answer(response, accessAnswer(*session, accepted));
         });
     bool isV4 = false;
@@ -143,9 +154,11 @@ void SenderRequestHandler::download(const HttpRequest& request, const QByteArray
         return;
     }
     FileModel& file = *data;
+    const int index = int(parseDecimal(indexPiece).value_or(-1));
     if (headers) {
         // A web page's download: its own labels, and always the whole file.
         headers(*response, file);
+        recordDelivery(request, index, file.size, 0, response);
         response->streamFile(std::move(file.file), file.size);
         return;
     }
@@ -164,6 +177,7 @@ void SenderRequestHandler::download(const HttpRequest& request, const QByteArray
         // Told only to clients that speak of ranges: a protocol peer's answer stays as it was.
         if (request.header("Range"))
             response->setHeader("Accept-Ranges", "bytes");
+        recordDelivery(request, index, file.size, 0, response);
         response->streamFile(std::move(file.file), file.size);
         return;
     }
@@ -178,7 +192,19 @@ void SenderRequestHandler::download(const HttpRequest& request, const QByteArray
                                              QByteArray::number(range.last) + '/' +
                                              QByteArray::number(file.size));
     response->setHeader("Accept-Ranges", "bytes");
+    recordDelivery(request, index, file.size, range.first, response);
     response->streamFile(std::move(file.file), range.length());
+}
+
+void SenderRequestHandler::recordDelivery(const HttpRequest& request, int index, qint64 size,
+                                          qint64 from, const HttpResponsePtr& response) const {
+    http::HttpResponse* answer = response.get();
+    const auto record = [ledger = m_ledger, peer = request.peerAddress, index, size, from,
+                         answer](bool complete) {
+        ledger->served(peer, index, size, from, answer->streamedBytes(), complete);
+    };
+    QObject::connect(answer, &http::HttpResponse::finished, answer, [record] { record(true); });
+    QObject::connect(answer, &http::HttpResponse::abandoned, answer, [record] { record(false); });
 }
 
 } // namespace dravnel

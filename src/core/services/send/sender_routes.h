@@ -56,6 +56,11 @@ Result<QString> downloadPath(const ShareSession& session, const QByteArray& inde
 struct ProgressReport {
     QString receiverId;
     ReceiverReport report;
+    // For a completed entry: the files served in full to that receiver; -1 when not judged.
+    int filesReceived = -1;
+    // It follows a receiver's own report; false for what the sender saw by itself (a text
+    // fetched), which no report announces.
+    bool fromReport = true;
 };
 
 // The progress report a request carries, or nullopt when the request lacks one of the five

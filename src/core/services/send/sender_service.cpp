@@ -82,10 +82,12 @@ void SenderService::showSnackBar(const QString& text) {
         qInfo().noquote() << text;
 }
 
-void SenderService::takeReport(const QString& receiverId, const ReceiverReport& report) {
+void SenderService::takeReport(const sender_routes::ProgressReport& progress) {
     if (m_receivers)
-        m_receivers->processReceiversData(receiverId, report);
-    Q_EMIT reportReceived(receiverId, report);
+        m_receivers->processReceiversData(progress.receiverId, progress.report,
+                                          progress.filesReceived);
+    if (progress.fromReport)
+        Q_EMIT reportReceived(progress.receiverId, progress.report, progress.filesReceived);
 }
 
 void SenderService::handleSharing(const QStringList& appList, bool isRawText,
@@ -184,13 +186,15 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
 
     auto session = std::make_shared<ShareSession>();
     const QPointer<SenderService> self(this);
-    SenderRequestHandler handler(
-        session,
-        {[self]() -> ApprovalPrompt* { return self ? self->m_hooks.approvalPrompt : nullptr; },
-         [self](const sender_routes::ProgressReport& progress) {
-             if (self)
-                 self->takeReport(progress.receiverId, progress.report);
-         }});
+    SenderRequestHandler::Hooks handlerHooks;
+    handlerHooks.approvalPrompt = [self]() -> ApprovalPrompt* {
+        return self ? self->m_hooks.approvalPrompt : nullptr;
+    };
+    handlerHooks.report = [self](const sender_routes::ProgressReport& progress) {
+        if (self)
+            self->takeReport(progress);
+    };
+    SenderRequestHandler handler(session, std::move(handlerHooks));
     auto* server = new http::HttpServer(handler, {}, this);
     const quint16 port = m_hooks.servicePort();
     if (!server->listen(address, port)) {

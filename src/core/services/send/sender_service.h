@@ -19,6 +19,9 @@ struct ServiceHooks;
 namespace http {
 class HttpServer;
 }
+namespace sender_routes {
+struct ProgressReport;
+}
 
 // Starts and stops a share. There is one share at a time; every new share overwrites the state
 // of the one before. One instance for the program, owned by TransferServices; the static front
@@ -81,8 +84,10 @@ Q_SIGNALS:
     // Something the sending user should know that does not stop the share (a chosen address
     // that is gone, an address that could not be bound).
     void notice(const QString& message);
-    // A receiver's progress report, as stored in ReceiverDataController.
-    void reportReceived(const QString& receiverId, const dravnel::ReceiverReport& report);
+    // A receiver's progress report, as stored in ReceiverDataController; `filesReceived` for
+    // a completion: the files served in full to that receiver (-1 when not judged).
+    void reportReceived(const QString& receiverId, const dravnel::ReceiverReport& report,
+                        int filesReceived);
     // The files of a share that starts could not be recorded in the sent history.
     void historyWriteFailed(const QString& reason);
 
@@ -90,7 +95,7 @@ private:
     // Binds the server and fixes what it answers with.
     ShareError startServer(const QStringList& fileList, bool isApk, bool isRawText);
     void showSnackBar(const QString& text);
-    void takeReport(const QString& receiverId, const ReceiverReport& report);
+    void takeReport(const sender_routes::ProgressReport& progress);
 
     const ServiceHooks& m_hooks;
     QPointer<ReceiverDataController> m_receivers;
