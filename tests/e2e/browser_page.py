@@ -133,7 +133,8 @@ def upload_case(driver, page_url, paths):
                     "a row for each file")
 
     def states():
-        return [driver.attribute(row, "data-state") for row in driver.find_all("#uploads li.upload")]
+        return [driver.attribute(row, "data-state")
+                for row in driver.find_all("#uploads li.upload")]
 
     # A 1 GiB file through a veth pair: minutes under load are allowed, the condition decides.
     driver.wait_for(lambda: all(state in ("done", "failed") for state in states()),

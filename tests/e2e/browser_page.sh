@@ -237,9 +237,12 @@ upload_case() {
     for name in "$big" "$odd" "$small"; do
         cmp "$picked/$name" "$received/${saved[$name]}" ||
             { echo "upload: '$name' is missing or differs"; ls -la "$received"; exit 1; }
-        grep -qF "Received ${saved[$name]} -> $received/${saved[$name]} (" "$work/receiver-err.log" ||
+        grep -qF "Received ${saved[$name]} -> $received/${saved[$name]} (" \
+            "$work/receiver-err.log" ||
             { echo "upload: the receiver did not report '${saved[$name]}'"; exit 1; }
     done
+    [[ -z $(find "$received" -name '*.part') ]] ||
+        { echo "upload: a partial file was left"; ls -la "$received"; exit 1; }
     [[ $(find "$received" -mindepth 1 | wc -l) == 3 ]] ||
         { echo "upload: other files were left"; ls -la "$received"; exit 1; }
     grep "^Received " "$work/receiver-err.log"
