@@ -9,6 +9,9 @@ a sender's QR code. The sender's side (approving, comparing the bytes) is the sh
     browser_page.py text DRIVER_URL PAGE_URL PROFILE_DIR TEXT_FILE
         asks for access and is denied, asks again and is approved, and checks that the page
         shows the text of TEXT_FILE exactly, as text.
+    browser_page.py upload DRIVER_URL PAGE_URL PROFILE_DIR FILE...
+        on the upload page of `dravnel-cli receive --browser`: asks for access, picks every
+        FILE at once, sends them and waits until each row says it is done.
 """
 
 import json
@@ -107,6 +110,50 @@ def text_case(driver, page_url, text):
     print("text shown")
 
 
+def upload_case(driver, page_url, paths):
+    driver.navigate(page_url)
+    driver.wait_visible("#access")
+    if driver.is_displayed(driver.find("#pick")):
+        fail("the file picker is shown before approval")
+    field = driver.find("#visitor-name")
+    driver.clear(field)
+    driver.send_keys(field, VISITOR)
+    driver.click(driver.find("#ask"))
+    driver.wait_visible("#pick", 60)
+    if driver.is_displayed(driver.find("#access")):
+        fail("the access form is still shown after approval")
+    send = driver.find("#send")
+    if driver.property(send, "disabled") is not True:
+        fail("Send is enabled before files are chosen")
+    # ChromeDriver takes several files for one <input multiple> as paths joined by newlines.
+    driver.send_keys(driver.find("#files"), "\n".join(paths))
+    driver.wait_for(lambda: driver.property(send, "disabled") is False, "Send to be enabled")
+    driver.click(send)
+    driver.wait_for(lambda: len(driver.find_all("#uploads li.upload")) == len(paths),
+                    "a row for each file")
+
+    def states():
+        return [driver.attribute(row, "data-state")
+                for row in driver.find_all("#uploads li.upload")]
+
+    # A 1 GiB file through a veth pair: minutes under load are allowed, the condition decides.
+    driver.wait_for(lambda: all(state in ("done", "failed") for state in states()),
+                    "every upload to end", 900)
+    rows = driver.find_all("#uploads li.upload")
+    names = [driver.text(driver.find_all(f"#uploads li:nth-child({i + 1}) .name")[0])
+             for i in range(len(rows))]
+    if names != [os.path.basename(path) for path in paths]:
+        fail(f"the rows name {names}")
+    if states() != ["done"] * len(paths):
+        fail(f"the rows end as {states()}")
+    bars = [driver.property(bar, "value") for bar in driver.find_all("#uploads progress")]
+    if bars != [100] * len(paths):
+        fail(f"the progress bars end at {bars}")
+    driver.wait_for(lambda: status_text(driver) == "All files sent.",
+                    "the page to say all files were sent")
+    print("uploaded: " + ", ".join(names))
+
+
 def main():
     if len(sys.argv) < 5:
         fail(__doc__)
@@ -123,6 +170,8 @@ def main():
         elif case == "text":
             with open(sys.argv[5], encoding="utf-8") as source:
                 text_case(driver, page_url, source.read())
+        elif case == "upload":
+            upload_case(driver, page_url, sys.argv[5:])
         else:
             fail(f"unknown case {case}")
     except WebDriverError as error:
