@@ -10,4 +10,10 @@ std::optional<QByteArray> HttpRequest::header(QByteArrayView name) const {
     return std::nullopt;
 }
 
+QString addressText(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
 } // namespace dravnel::http

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <optional>
 
 namespace dravnel::http {
@@ -33,5 +34,9 @@ struct HttpRequest {
     // The Host header exactly as sent, if there is one.
     std::optional<QByteArray> host() const { return header("host"); }
 };
+
+// An address as people read it and as the share lists its own: an IPv4 address that arrived
+// mapped into IPv6 ("::ffff:192.168.1.5") is shown as plain IPv4.
+QString addressText(const QHostAddress& address);
 
 } // namespace dravnel::http

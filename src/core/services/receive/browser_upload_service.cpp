@@ -9,7 +9,6 @@
 #include "services/send/browser_routes.h"
 #include "services/service_hooks.h"
 
-#include <QFile>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -23,7 +22,6 @@ namespace routes = browser_routes;
 
 namespace {
 
-constexpr char kJson[] = "application/json; charset=utf-8";
 constexpr char kUploadPath[] = "/browser/upload";
 constexpr char kFileNameHeader[] = "X-File-Name";
 constexpr qsizetype kMaxNameHeader = 4096;
@@ -33,40 +31,20 @@ QByteArray pathOf(const HttpRequest& request) {
     return query < 0 ? request.target : request.target.left(query);
 }
 
-void answer(const HttpResponsePtr& response, const QByteArray& contentType,
-            const QByteArray& body) {
-    routes::setPageHeaders(*response, contentType);
-    response->write(body);
-    response->end();
-}
-
-void answerJson(const HttpResponsePtr& response, const json& value, int status = 200,
-                const QByteArray& reason = "OK") {
-    response->setStatus(status, reason);
-    answer(response, kJson,
-           QByteArray::fromStdString(value.dump(-1, ' ', false, json::error_handler_t::replace)));
-}
+using routes::answerJson;
+using routes::answerPage;
+using routes::pageResource;
 
 void answerError(const HttpResponsePtr& response, int status, const QByteArray& reason,
                  const QString& message) {
-    answerJson(response, json{{"ok", false}, {"error", message.toStdString()}}, status, reason);
-}
-
-QByteArray resource(const QString& name) {
-    QFile file(QStringLiteral(":/browser/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    response->setStatus(status, reason);
+    answerJson(response, json{{"ok", false}, {"error", message.toStdString()}});
 }
 
 QString hostText(const QString& address, quint16 port) {
     const bool v6 = address.contains(QLatin1Char(':'));
     return (v6 ? QLatin1Char('[') + address + QLatin1Char(']') : address) + QLatin1Char(':') +
            QString::number(port);
-}
-
-QString displayAddress(const QHostAddress& peer) {
-    bool isV4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : peer.toString();
 }
 
 } // namespace
@@ -164,15 +142,17 @@ void BrowserUploadService::handle(const HttpRequest& request, const HttpResponse
     const bool isGet = request.method == "GET" || request.method == "HEAD";
     if (!hostAllowed(request)) {
         response->setStatus(421, "Misdirected Request");
-        answer(response, "text/plain; charset=utf-8", "Not this server\n");
+        answerPage(response, "text/plain; charset=utf-8", "Not this server\n");
         return;
     }
     if (isGet && path == "/") {
-        answer(response, "text/html; charset=utf-8", resource(QStringLiteral("upload.html")));
+        answerPage(response, "text/html; charset=utf-8",
+                   pageResource(QStringLiteral("upload.html")));
     } else if (isGet && path == "/browser/style.css") {
-        answer(response, "text/css; charset=utf-8", resource(QStringLiteral("style.css")));
+        answerPage(response, "text/css; charset=utf-8", pageResource(QStringLiteral("style.css")));
     } else if (isGet && path == "/browser/upload.js") {
-        answer(response, "text/javascript; charset=utf-8", resource(QStringLiteral("upload.js")));
+        answerPage(response, "text/javascript; charset=utf-8",
+                   pageResource(QStringLiteral("upload.js")));
     } else if (isGet && path == "/browser/info") {
         const bool approved =
             m_visitors.find(routes::visitorToken(request), request.peerAddress) != nullptr;
@@ -185,7 +165,7 @@ void BrowserUploadService::handle(const HttpRequest& request, const HttpResponse
         upload(request, response);
     } else {
         response->setStatus(404, "Not Found");
-        answer(response, "text/plain; charset=utf-8", "Not found\n");
+        answerPage(response, "text/plain; charset=utf-8", "Not found\n");
     }
 }
 
@@ -201,7 +181,7 @@ void BrowserUploadService::askForAccess(const HttpRequest& request,
         return;
     }
     const QString name = routes::visitorName(request);
-    const QString address = displayAddress(peer);
+    const QString address = http::addressText(peer);
     m_waitingApprovals.insert(peer);
     const QPointer<BrowserUploadService> self(this);
     const auto release = [self, peer] {
@@ -234,7 +214,8 @@ void BrowserUploadService::upload(const HttpRequest& request, const HttpResponse
     const BrowserVisitors::Visitor* visitor =
         m_visitors.find(routes::visitorToken(request), request.peerAddress);
     if (!visitor) {
-        answerJson(response, json{{"ok", false}, {"approved", false}}, 403, "Forbidden");
+        response->setStatus(403, "Forbidden");
+        answerJson(response, json{{"ok", false}, {"approved", false}});
         return;
     }
     if (!request.streamedBodyLength) {

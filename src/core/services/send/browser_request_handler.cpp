@@ -3,7 +3,6 @@
 #include "methods/path_names.h"
 #include "services/send/browser_routes.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
@@ -17,24 +16,9 @@ namespace routes = browser_routes;
 
 namespace {
 
-constexpr char kJson[] = "application/json; charset=utf-8";
-
-void answer(const HttpResponsePtr& response, const QByteArray& contentType,
-            const QByteArray& body) {
-    routes::setPageHeaders(*response, contentType);
-    response->write(body);
-    response->end();
-}
-
-void answerJson(const HttpResponsePtr& response, const json& value) {
-    answer(response, kJson,
-           QByteArray::fromStdString(value.dump(-1, ' ', false, json::error_handler_t::replace)));
-}
-
-QByteArray resource(const QString& name) {
-    QFile file(QStringLiteral(":/browser/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using routes::answerJson;
+using routes::answerPage;
+using routes::pageResource;
 
 json notApproved() {
     return json{{"approved", false}};
@@ -61,16 +45,18 @@ bool BrowserRequestHandler::handle(const HttpRequest& request, const HttpRespons
     case routes::Endpoint::Page:
         // The protocol's answer to the same URL differs by Accept, so caches must keep both.
         response->setHeader("Vary", "Accept");
-        answer(response, "text/html; charset=utf-8", resource(QStringLiteral("download.html")));
+        answerPage(response, "text/html; charset=utf-8",
+                   pageResource(QStringLiteral("download.html")));
         return true;
     case routes::Endpoint::Style:
-        answer(response, "text/css; charset=utf-8", resource(QStringLiteral("style.css")));
+        answerPage(response, "text/css; charset=utf-8", pageResource(QStringLiteral("style.css")));
         return true;
     case routes::Endpoint::Script:
-        answer(response, "text/javascript; charset=utf-8", resource(QStringLiteral("page.js")));
+        answerPage(response, "text/javascript; charset=utf-8",
+                   pageResource(QStringLiteral("page.js")));
         return true;
     case routes::Endpoint::Avatar:
-        answer(response, "image/png", session.avatar);
+        answerPage(response, "image/png", session.avatar);
         return true;
     case routes::Endpoint::Info:
         answerJson(response,
@@ -137,9 +123,7 @@ void BrowserRequestHandler::askForAccess(const HttpRequest& request,
             answerJson(response, json{{"accepted", accepted}});
         });
     // Who asks, by the address the request came from, which the page cannot choose.
-    bool isV4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isV4);
-    approval->setOrigin(isV4 ? QHostAddress(v4).toString() : peer.toString(), m_session->isRawText);
+    approval->setOrigin(http::addressText(peer), m_session->isRawText);
     QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
     QObject::connect(response.get(), &HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);

@@ -1,6 +1,8 @@
 #include "services/send/browser_routes.h"
 
+#include <QFile>
 #include <QUrl>
+#include <nlohmann/json.hpp>
 
 namespace dravnel::browser_routes {
 
@@ -135,6 +137,24 @@ void setPageHeaders(http::HttpResponse& response, const QByteArray& contentType)
     response.setHeader("X-Content-Type-Options", "nosniff");
     response.setHeader("Referrer-Policy", "no-referrer");
     response.setHeader("Cache-Control", "no-store");
+}
+
+void answerPage(const http::HttpResponsePtr& response, const QByteArray& contentType,
+                const QByteArray& body) {
+    setPageHeaders(*response, contentType);
+    response->write(body);
+    response->end();
+}
+
+void answerJson(const http::HttpResponsePtr& response, const nlohmann::ordered_json& value) {
+    answerPage(response, "application/json; charset=utf-8",
+               QByteArray::fromStdString(
+                   value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
+}
+
+QByteArray pageResource(const QString& name) {
+    QFile file(QStringLiteral(":/browser/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace dravnel::browser_routes

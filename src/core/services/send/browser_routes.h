@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 // The web pages for visitors without Dravnel. They are reached only by requests a receiver of
@@ -56,5 +57,12 @@ QByteArray attachmentDisposition(const QString& fileName);
 // The headers every page answer carries: the content type, a strict content security policy,
 // no sniffing, no referrer, no caching.
 void setPageHeaders(http::HttpResponse& response, const QByteArray& contentType);
+// Ends `response` with `body` and the page headers.
+void answerPage(const http::HttpResponsePtr& response, const QByteArray& contentType,
+                const QByteArray& body);
+// Ends `response` with `value` as JSON and the page headers.
+void answerJson(const http::HttpResponsePtr& response, const nlohmann::ordered_json& value);
+// A page file compiled into the program (":/browser/NAME"); empty when there is none.
+QByteArray pageResource(const QString& name);
 
 } // namespace dravnel::browser_routes

@@ -1,5 +1,7 @@
 #include "services/send/delivery_ledger.h"
 
+#include "services/http/http_request.h"
+
 #include <algorithm>
 
 namespace dravnel {
@@ -15,9 +17,7 @@ DeliveryLedger::DeliveryLedger(Publish publish)
     : m_publish(std::move(publish)) {}
 
 QString DeliveryLedger::key(const QHostAddress& peer) {
-    bool isV4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : peer.toString();
+    return http::addressText(peer);
 }
 
 void DeliveryLedger::approved(const QHostAddress& peer, const QString& name, const QString& os) {

@@ -131,9 +131,7 @@ void SenderRequestHandler::askForAccess(const HttpRequest& request,
             }
             answer(response, accessAnswer(*session, accepted));
         });
-    bool isV4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isV4);
-    approval->setOrigin(isV4 ? QHostAddress(v4).toString() : peer.toString(), m_session->isRawText);
+    approval->setOrigin(http::addressText(peer), m_session->isRawText);
     QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
     QObject::connect(response.get(), &http::HttpResponse::abandoned, approval.get(),
                      &ApprovalRequest::abandon);

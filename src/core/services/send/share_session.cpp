@@ -1,6 +1,7 @@
 #include "services/send/share_session.h"
 
 #include "models/share_type.h"
+#include "services/http/http_request.h"
 
 namespace dravnel {
 
@@ -11,9 +12,7 @@ QString ShareSession::type() const {
 QString ShareSession::addressFor(const QHostAddress& local) const {
     if (local.isNull())
         return address;
-    bool isV4 = false;
-    const quint32 v4 = local.toIPv4Address(&isV4);
-    const QString text = isV4 ? QHostAddress(v4).toString() : local.toString();
+    const QString text = http::addressText(local);
     return addresses.contains(text) ? text : address;
 }
 
