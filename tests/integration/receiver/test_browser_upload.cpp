@@ -327,8 +327,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             return !progress.isEmpty() && progress.last().at(1).toLongLong() == 300 * 1024;
         }));
-        QCOMPARE(savedNames(),
-                 (QStringList{QStringLiteral("half.bin"), QStringLiteral("half.bin.part")}));
+        QCOMPARE(savedNames(), QStringList{QStringLiteral("half.bin.part")});
         if (!stall)
             client->socket().abort();
         QVERIFY(finished.wait(10000));

@@ -385,8 +385,8 @@ private Q_SLOTS:
         const auto sender = share({offered("huge.bin", pattern(256 * 1024 * 1024, 'h'))});
         QProcess receiver;
         startCli(receiver, {QStringLiteral("receive")});
-        const QString reserved = receivedFolder() + QStringLiteral("/huge.bin");
-        const QString partial = reserved + QStringLiteral(".part");
+        const QString saved = receivedFolder() + QStringLiteral("/huge.bin");
+        const QString partial = saved + QStringLiteral(".part");
         // Freeze the sender once the download is under way, so the interrupt meets it running.
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, kWaitMs));
         ::kill(pid_t(sender->pid()), SIGSTOP);
@@ -395,7 +395,7 @@ private Q_SLOTS:
         ::kill(pid_t(sender->pid()), SIGCONT);
         QCOMPARE(receiver.exitCode(), 130);
         QVERIFY(!QFileInfo::exists(partial));
-        QVERIFY(!QFileInfo::exists(reserved));
+        QVERIFY(!QFileInfo::exists(saved));
         QCOMPARE(received(), QStringList{});
     }
 

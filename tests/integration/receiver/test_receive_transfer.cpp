@@ -402,11 +402,10 @@ private Q_SLOTS:
         QCOMPARE(files().at(0).fileStatus, FileStatus::Cancelled);
         QVERIFY(files().at(0).isCancelled);
         QCOMPARE(files().at(1).fileStatus, FileStatus::Downloaded);
-        // Bytes of the file that did arrive are kept in its ".part", under its still empty
-        // reserved name, for a restart; the rows of the next transfer let them go.
+        // Bytes of the file that did arrive are kept in its ".part" for a restart; the rows of
+        // the next transfer let them go.
         if (kind == 1 || kind == 2) {
-            QCOMPARE(savedFiles(), (QStringList{"bad.bin", "bad.bin.part", "good.bin"}));
-            QCOMPARE(QFileInfo(saveFolder() + "/bad.bin").size(), 0);
+            QCOMPARE(savedFiles(), (QStringList{"bad.bin.part", "good.bin"}));
             progress().generatePercentageList(0);
         }
         QCOMPARE(savedFiles(), QStringList{"good.bin"});
@@ -485,9 +484,8 @@ private Q_SLOTS:
             QCOMPARE(files().at(i).fileStatus, FileStatus::Cancelled);
             QVERIFY(!files().at(i).isReceived);
         }
-        QCOMPARE(savedFiles(), (QStringList{"a.bin", "a.bin.part", "b.bin", "b.bin.part"}));
+        QCOMPARE(savedFiles(), (QStringList{"a.bin.part", "b.bin.part"}));
         QCOMPARE(contentOf(saveFolder() + "/a.bin.part"), body.left(100000));
-        QCOMPARE(QFileInfo(saveFolder() + "/a.bin").size(), 0);
 
         *broken = false;
         asked->clear();
@@ -500,15 +498,15 @@ private Q_SLOTS:
         QCOMPARE(*asked, QList<QByteArray>{"bytes=100000-"});
         QCOMPARE(files().at(0).savedPath, saveFolder() + "/a.bin");
         QCOMPARE(contentOf(saveFolder() + "/a.bin"), body);
-        QCOMPARE(savedFiles(), (QStringList{"a.bin", "b.bin", "b.bin.part"}));
+        QCOMPARE(savedFiles(), (QStringList{"a.bin", "b.bin.part"}));
 
         // The next transfer's rows: b's part is nobody's any more.
         progress().generatePercentageList(1);
         QCOMPARE(savedFiles(), QStringList{"a.bin"});
     }
 
-    // A receiver that ended mid-file (killed) left the reserved name and its part: the next
-    // attempt at the same file continues from there instead of taking a new name.
+    // A receiver that ended mid-file (killed) left the file's part: the next attempt at the
+    // same file continues from there instead of taking a new name.
     void aPartLeftByAnEndedRunIsContinued_data() {
         QTest::addColumn<QByteArray>("part");
         QTest::addColumn<QList<QByteArray>>("ranges");
@@ -525,7 +523,6 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, ranges);
         const QByteArray body = pattern(120000, 'p');
         QVERIFY(QDir().mkpath(saveFolder()));
-        QVERIFY(writeFile(saveFolder() + "/clip.bin", ""));
         QVERIFY(writeFile(saveFolder() + "/clip.bin.part", part));
         m_sender->onText("/getpaths", pathsAnswer({"/x/clip.bin"}));
         auto asked = std::make_shared<QList<QByteArray>>();
@@ -540,8 +537,8 @@ private Q_SLOTS:
         QCOMPARE(contentOf(saveFolder() + "/clip.bin"), body);
     }
 
-    // A file in progress never carries its final name's content: until it is whole, the
-    // reserved name stays empty and the bytes go to its ".part".
+    // A file in progress never carries its final name: until it is whole, the name stays free
+    // and the bytes go to its ".part".
     void aFileInProgressIsAPart() {
         FileAnswer slow{pattern(400000, 'w')};
         slow.chunkSize = 20000;
@@ -552,13 +549,35 @@ private Q_SLOTS:
             if (checked || files().at(0).percentage < 10 || files().at(0).isReceived)
                 return;
             checked = true;
-            QCOMPARE(QFileInfo(saveFolder() + "/w.bin").size(), 0);
+            QVERIFY(!QFileInfo::exists(saveFolder() + "/w.bin"));
             QVERIFY(QFileInfo(saveFolder() + "/w.bin.part").size() > 0);
         });
         QVERIFY(receiveAll(senderModel(1), 1));
         disconnect(progress().files(), nullptr, this, nullptr);
         QVERIFY(checked);
         QCOMPARE(savedFiles(), QStringList{"w.bin"});
+    }
+
+    // Someone else may take the name while the file is coming: it is never replaced, the file
+    // goes to the next free name and the row says where.
+    void aNameTakenMeanwhileIsNotReplaced() {
+        const QByteArray body = pattern(400000, 'n');
+        FileAnswer slow{body};
+        slow.chunkSize = 20000;
+        slow.chunkIntervalMs = 5;
+        offer({"/x/n.bin"}, {slow});
+        bool taken = false;
+        connect(progress().files(), &QAbstractItemModel::dataChanged, this, [&] {
+            if (!taken && files().at(0).percentage >= 10 && !files().at(0).isReceived)
+                taken = writeFile(saveFolder() + "/n.bin", "theirs");
+        });
+        QVERIFY(receiveAll(senderModel(1), 1));
+        disconnect(progress().files(), nullptr, this, nullptr);
+        QVERIFY(taken);
+        QCOMPARE(contentOf(saveFolder() + "/n.bin"), QByteArray("theirs"));
+        QCOMPARE(contentOf(saveFolder() + "/n (1).bin"), body);
+        QCOMPARE(files().at(0).savedPath, saveFolder() + "/n (1).bin");
+        QCOMPARE(savedFiles(), (QStringList{"n (1).bin", "n.bin"}));
     }
 
     // The structure a Dravnel sender offers is recreated under the save folder; every piece is

@@ -163,9 +163,11 @@ private Q_SLOTS:
         QFETCH(QString, saved);
         const auto path = FileMethods::getSavePath(sent, senderOn(qPrintable(os)));
         QCOMPARE(path, saveFolder() + QLatin1Char('/') + saved);
-        // The name is reserved at once as an empty file.
-        QCOMPARE(QFileInfo(*path).size(), 0);
-        QCOMPARE(QDir(saveFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{saved});
+        // The name is held at once by its empty ".part"; the name itself stays free until the
+        // whole file is there.
+        QCOMPARE(QFileInfo(*path + QStringLiteral(".part")).size(), 0);
+        QCOMPARE(QDir(saveFolder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{saved + QStringLiteral(".part")});
     }
 
     void takenNamesAreNumbered_data() {
@@ -202,11 +204,13 @@ private Q_SLOTS:
         QCOMPARE(FileMethods::getSavePath(QStringLiteral("video.mp4"), senderOn("linux")),
                  saveFolder() + QStringLiteral("/video (1).mp4"));
         QCOMPARE(contentOf(part), QByteArray("mine"));
-        // Without an empty reserved name beside it, it is nobody's interrupted download.
-        QVERIFY(!FileMethods::interruptedSavePath(QStringLiteral("video.mp4"), senderOn("linux")));
-        QVERIFY(writeFile(saveFolder() + QStringLiteral("/video.mp4"), ""));
+        QVERIFY(QFile::remove(saveFolder() + QStringLiteral("/video (1).mp4.part")));
+        // A free name with its ".part" beside it is what an interrupted download leaves; once the
+        // name holds a file, that ".part" is not the name's download any more.
         QCOMPARE(FileMethods::interruptedSavePath(QStringLiteral("video.mp4"), senderOn("linux")),
                  saveFolder() + QStringLiteral("/video.mp4"));
+        QVERIFY(writeFile(saveFolder() + QStringLiteral("/video.mp4"), "done"));
+        QVERIFY(!FileMethods::interruptedSavePath(QStringLiteral("video.mp4"), senderOn("linux")));
     }
 
     void aDanglingLinkIsNeverWrittenThrough() {
@@ -225,7 +229,7 @@ private Q_SLOTS:
         const QString saved = QFileInfo(*path).fileName();
         QVERIFY(saved.endsWith(QStringLiteral(".pdf")));
         QVERIFY(saved.toUtf8().size() <= 240);
-        QVERIFY(QFileInfo::exists(*path));
+        QVERIFY(QFileInfo::exists(*path + QStringLiteral(".part")));
     }
 
     void textFiles_data() {

@@ -3,6 +3,7 @@
 #include "app_data/app_data.h"
 #include "methods/path_names.h"
 #include "platform/platform.h"
+#include "services/files/part_file.h"
 #include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
 #include "services/http/peer_request.h"
@@ -118,21 +119,22 @@ std::optional<QString> FileMethods::getSaveDirectory() {
 
 namespace {
 
-// A received file never replaces an existing one: the first free "name (n).ext" is created, and
-// that path is the one the download writes and the history records.
+// A received file never replaces an existing one: the first "name (n).ext" free together with
+// its ".part" is taken by creating that ".part" empty, and that path is the one the download
+// writes and the history records.
 std::optional<QString> reserveName(const QString& folder, const QString& name) {
     for (int n = 0; n <= kMaxAlternatives; ++n) {
         const QString path = joinWithSeparator(folder, n == 0 ? name : numberedFileName(name, n));
-        // The download writes "NAME.part" beside its name: that must be free too.
-        if (isTaken(path + QStringLiteral(".part")))
+        if (isTaken(path))
             continue;
-        if (createNew(path))
+        const QString part = files::partPathOf(path);
+        if (createNew(part))
             return path;
-        if (!isTaken(path))
+        if (!isTaken(part))
             break; // the name cannot be created at all; numbering will not help
     }
     const QString fallback = withRandomNumber(folder, name);
-    if (isTaken(fallback))
+    if (isTaken(fallback) || isTaken(files::partPathOf(fallback)))
         return std::nullopt;
     return fallback;
 }
@@ -201,13 +203,13 @@ std::optional<QString> FileMethods::interruptedSavePath(const QString& pathOrNam
     // The names getSavePath would have reserved, in its order, up to the first free one.
     for (int n = 0; n <= kMaxAlternatives; ++n) {
         const QString path = joinWithSeparator(*folder, n == 0 ? name : numberedFileName(name, n));
-        const QFileInfo reserved(path);
-        if (!isTaken(path))
-            return std::nullopt;
-        const QFileInfo part(path + QStringLiteral(".part"));
-        if (reserved.isFile() && !reserved.isSymLink() && reserved.size() == 0 && part.isFile() &&
-            !part.isSymLink())
+        if (isTaken(path))
+            continue;
+        const QFileInfo part(files::partPathOf(path));
+        if (part.isFile() && !part.isSymLink())
             return path;
+        if (!isTaken(part.filePath()))
+            return std::nullopt;
     }
     return std::nullopt;
 }

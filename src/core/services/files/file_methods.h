@@ -35,6 +35,7 @@ public:
     // "--output"); an empty folder goes back to the stored one.
     static void setSaveDirectoryOverride(const QString& folder);
     // The local path a file of the sender's `pathOrName` is saved under; never an existing file's.
+    // The name is held by its ".part", created empty (see files::partPathOf).
     static std::optional<QString> getSavePath(const QString& pathOrName, const SenderModel& sender);
     // The local path of a file a sender shared inside a folder: `relativePath` ("Photos/a/b.jpg",
     // "/"- or "\\"-separated) recreated under the save folder, every piece cleaned as names
@@ -44,8 +45,8 @@ public:
     // saved flat.
     static std::optional<QString> getSavePathInFolder(const QString& relativePath,
                                                       QHash<QString, QString>& topFolders);
-    // The path an interrupted earlier download of `pathOrName` left: a name taken by an empty
-    // file with "NAME.part" beside it. The caller makes sure no running download owns it.
+    // The path an interrupted earlier download of `pathOrName` left: a free name with
+    // "NAME.part" beside it. The caller makes sure no running download owns it.
     static std::optional<QString> interruptedSavePath(const QString& pathOrName,
                                                       const SenderModel& sender);
     // Display names of the sender's files, in order; asks the sender for its paths.

@@ -1,24 +1,15 @@
 #include "services/http/peer_request.h"
 
 #include <QCoreApplication>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <nlohmann/json.hpp>
 
 namespace dravnel {
 
 namespace {
 
-QPointer<QNetworkAccessManager>& managerSlot() {
-    static QPointer<QNetworkAccessManager> manager;
-    return manager;
-}
-
 // No real answer nests deeper than a few levels; a limit keeps a hostile answer from
 // exhausting the stack of anything that walks the decoded value.
 constexpr int kMaxJsonDepth = 64;
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 bool nestingWithin(const QByteArray& text, int limit) {
     int depth = 0;
@@ -46,28 +37,7 @@ bool nestingWithin(const QByteArray& text, int limit) {
     return true;
 }
 
-int statusOf(QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
 } // namespace
-
-QNetworkAccessManager& peerNetwork() {
-    QPointer<QNetworkAccessManager>& manager = managerSlot();
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *manager;
-}
-
-void releasePeerNetwork() {
-    // Replies handed to deleteLater go first, then the client and its worker thread.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete managerSlot().data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 Result<QUrl> senderUrl(const SenderModel& sender, const QString& path,
                        std::optional<quint16> servicePort) {
@@ -125,79 +95,68 @@ PeerRequest::PeerRequest(PeerRequestLimits limits, Done done, QObject* parent)
 }
 
 PeerRequest::~PeerRequest() {
-    dropReply();
+    // The exchange is a child and goes with this object; no handler of it may run meanwhile.
+    if (m_exchange)
+        m_exchange->abort();
 }
 
 PeerRequest* PeerRequest::get(const QUrl& url, const Headers& headers, PeerRequestLimits limits,
                               Done done, QObject* parent) {
     auto* request = new PeerRequest(limits, std::move(done), parent);
-    QNetworkRequest networkRequest(url);
-    for (const auto& [name, value] : headers)
-        networkRequest.setRawHeader(name, value);
-    request->watch(peerNetwork().get(networkRequest));
+    request->send("GET", url, headers);
     return request;
 }
 
 PeerRequest* PeerRequest::postHeaders(const QUrl& url, const Headers& headers,
                                       PeerRequestLimits limits, Done done, QObject* parent) {
     auto* request = new PeerRequest(limits, std::move(done), parent);
-    QNetworkRequest networkRequest(url);
-    // Without an explicit type the client guesses one and warns about it.
-    networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
-    for (const auto& [name, value] : headers)
-        networkRequest.setRawHeader(name, value);
-    request->watch(peerNetwork().post(networkRequest, QByteArray()));
+    Headers withType = headers;
+    withType.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain")});
+    request->send("POST", url, withType);
     return request;
 }
 
-void PeerRequest::watch(QNetworkReply* reply) {
-    m_reply = reply;
-    // The client holds no more than this of an answer that we have not read yet.
-    reply->setReadBufferSize(kReadBufferBytes);
-    connect(reply, &QNetworkReply::readyRead, this, &PeerRequest::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &PeerRequest::onFinished);
+void PeerRequest::send(const QByteArray& method, const QUrl& url, const Headers& headers) {
     if (m_limits.idleTimeoutMs > 0)
         m_idleTimer.start(m_limits.idleTimeoutMs);
     if (m_limits.totalTimeoutMs > 0)
         m_totalTimer.start(m_limits.totalTimeoutMs);
-    if (!reply->url().isValid())
-        QTimer::singleShot(0, this,
-                           [this] { finish(Error{QStringLiteral("the address is not usable")}); });
+    PeerExchange::Handlers handlers;
+    handlers.head = [this](const http::ResponseHead& head) {
+        if (head.status < 200 || head.status > 299) {
+            finish(Error{QStringLiteral("the peer answered with status %1").arg(head.status)});
+            return false;
+        }
+        if (head.contentLength > m_limits.maxBodyBytes) {
+            finish(Error{
+                QStringLiteral("the answer is larger than %1 bytes").arg(m_limits.maxBodyBytes)});
+            return false;
+        }
+        if (m_limits.idleTimeoutMs > 0)
+            m_idleTimer.start(m_limits.idleTimeoutMs);
+        return true;
+    };
+    handlers.body = [this](QByteArrayView piece) {
+        if (m_limits.idleTimeoutMs > 0)
+            m_idleTimer.start(m_limits.idleTimeoutMs);
+        if (m_body.size() + piece.size() > m_limits.maxBodyBytes) {
+            finish(Error{
+                QStringLiteral("the answer is larger than %1 bytes").arg(m_limits.maxBodyBytes)});
+            return false;
+        }
+        m_body.append(piece);
+        return true;
+    };
+    handlers.end = [this] { finish(std::move(m_body)); };
+    handlers.failed = [this](const QString& reason) { finish(Error{reason}); };
+    m_exchange = PeerExchange::start(method, url, headers, std::move(handlers), this);
 }
 
 void PeerRequest::cancel() {
     m_done = {};
     m_finished = true;
-    dropReply();
+    dropExchange();
     deleteLater();
-}
-
-void PeerRequest::onReadyRead() {
-    if (!m_reply || m_finished)
-        return;
-    if (m_limits.idleTimeoutMs > 0)
-        m_idleTimer.start(m_limits.idleTimeoutMs);
-    m_body += m_reply->readAll();
-    if (m_body.size() > m_limits.maxBodyBytes)
-        finish(
-            Error{QStringLiteral("the answer is larger than %1 bytes").arg(m_limits.maxBodyBytes)});
-}
-
-void PeerRequest::onFinished() {
-    if (!m_reply || m_finished)
-        return;
-    if (m_reply->error() != QNetworkReply::NoError) {
-        finish(Error{m_reply->errorString()});
-        return;
-    }
-    const int status = statusOf(m_reply);
-    if (status < 200 || status > 299) {
-        finish(Error{QStringLiteral("the peer answered with status %1").arg(status)});
-        return;
-    }
-    onReadyRead();
-    if (!m_finished)
-        finish(std::move(m_body));
 }
 
 void PeerRequest::finish(PeerAnswer answer) {
@@ -206,7 +165,7 @@ void PeerRequest::finish(PeerAnswer answer) {
     m_finished = true;
     m_idleTimer.stop();
     m_totalTimer.stop();
-    dropReply();
+    dropExchange();
     Done done = std::move(m_done);
     m_done = {};
     deleteLater();
@@ -214,19 +173,13 @@ void PeerRequest::finish(PeerAnswer answer) {
         done(std::move(answer));
 }
 
-void dropReply(QPointer<QNetworkReply>& reply, QObject* listener) {
-    if (!reply)
-        return;
-    QNetworkReply* dropped = reply;
-    reply = nullptr;
-    dropped->disconnect(listener);
-    if (dropped->isRunning())
-        dropped->abort();
-    dropped->deleteLater();
-}
-
-void PeerRequest::dropReply() {
-    dravnel::dropReply(m_reply, this);
+void PeerRequest::dropExchange() {
+    // Not deleted here: this may run inside one of the exchange's own handlers.
+    if (PeerExchange* exchange = m_exchange.data()) {
+        m_exchange = nullptr;
+        exchange->abort();
+        exchange->deleteLater();
+    }
 }
 
 } // namespace dravnel

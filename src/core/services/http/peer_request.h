@@ -2,9 +2,9 @@
 
 #include "common/result.h"
 #include "models/sender_model.h"
+#include "services/http/peer_exchange.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,20 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-class QNetworkReply;
-
 namespace dravnel {
-
-// The HTTP client every request to a peer goes through: no proxy (a peer is on the local
-// network) and no automatic redirects (a peer must not send us anywhere else).
-QNetworkAccessManager& peerNetwork();
-// Ends every request still under way and lets the client wind down its connections; a program
-// that is about to end calls this after its event loop has returned.
-void releasePeerNetwork();
-
-// Stops listening to `reply`, aborts it when it still runs and lets it be deleted; `reply` is
-// cleared first, so slots that run during the abort see no reply.
-void dropReply(QPointer<QNetworkReply>& reply, QObject* listener);
 
 // "http://<ip>:<port><path>" for a sender: its reported port, or `servicePort` when given.
 // Fails when the sender's address or port cannot form a URL.
@@ -60,7 +47,7 @@ class PeerRequest : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(PeerAnswer)>;
-    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    using Headers = PeerExchange::Headers;
 
     static PeerRequest* get(const QUrl& url, const Headers& headers, PeerRequestLimits limits,
                             Done done, QObject* parent = nullptr);
@@ -76,15 +63,13 @@ public:
 
 private:
     PeerRequest(PeerRequestLimits limits, Done done, QObject* parent);
-    void watch(QNetworkReply* reply);
-    void onReadyRead();
-    void onFinished();
+    void send(const QByteArray& method, const QUrl& url, const Headers& headers);
     void finish(PeerAnswer answer);
-    void dropReply();
+    void dropExchange();
 
     PeerRequestLimits m_limits;
     Done m_done;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<PeerExchange> m_exchange;
     QByteArray m_body;
     QTimer m_idleTimer;
     QTimer m_totalTimer;

@@ -3,11 +3,12 @@
 #include "models/sender_model.h"
 #include "services/files/file_errors.h"
 #include "services/files/file_methods.h"
+#include "services/files/part_file.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStorageInfo>
-#include <filesystem>
 
 namespace dravnel {
 
@@ -35,7 +36,7 @@ Result<std::unique_ptr<BrowserUpload>> BrowserUpload::start(const QString& name,
     if (!path)
         return Error{QStringLiteral("No free name for the file in the save folder")};
     std::unique_ptr<BrowserUpload> upload(new BrowserUpload(*path, length));
-    if (!upload->m_part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!files::openPartForWriting(upload->m_part)) {
         const QString reason = files::errorText(upload->m_part);
         upload->discard();
         return Error{QStringLiteral("Cannot write the file: ") + reason};
@@ -45,7 +46,7 @@ Result<std::unique_ptr<BrowserUpload>> BrowserUpload::start(const QString& name,
 
 BrowserUpload::BrowserUpload(QString path, qint64 length)
     : m_path(std::move(path))
-    , m_part(m_path + QStringLiteral(".part"))
+    , m_part(files::partPathOf(m_path))
     , m_length(length) {}
 
 BrowserUpload::~BrowserUpload() {
@@ -84,17 +85,14 @@ Result<QString> BrowserUpload::finish() {
         discard();
         return Error{reason};
     }
-    // Over the empty file that holds the name; the rename is atomic, so the final name never
-    // holds a partial file.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(m_part.fileName().toStdU16String()),
-                            std::filesystem::path(m_path.toStdU16String()), error);
-    if (error) {
-        const QString reason = QStringLiteral("Cannot move the file into place: ") +
-                               QString::fromLocal8Bit(error.message());
+    const Result<QString> placed = files::movePartIntoPlace(m_path);
+    if (!placed) {
+        const QString reason = QStringLiteral("Cannot move the file into place");
+        qDebug().noquote() << placed.error();
         discard();
         return Error{reason};
     }
+    m_path = *placed;
     m_done = true;
     return m_path;
 }
@@ -105,7 +103,6 @@ void BrowserUpload::discard() {
     m_done = true;
     m_part.close();
     QFile::remove(m_part.fileName());
-    QFile::remove(m_path);
 }
 
 } // namespace dravnel

@@ -1,12 +1,9 @@
 #include "services/receive/file_download.h"
 
 #include "services/files/file_errors.h"
-#include "services/http/peer_request.h"
+#include "services/http/peer_exchange.h"
 
 #include <QFileInfo>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <filesystem>
 #include <optional>
 
 namespace dravnel {
@@ -16,10 +13,10 @@ namespace {
 // Enough of a refusal to say what the sender meant.
 constexpr qsizetype kMaxRefusalBytes = 512;
 
-bool isFileAnswer(const QNetworkReply* reply) {
+bool isFileAnswer(const http::ResponseHead& head) {
     // The sender labels file bodies "application/octet-stream"; every message it writes instead
     // of a file (a wrong code, a vanished file) is plain text.
-    const QByteArray type = reply->rawHeader("Content-Type");
+    const QByteArray type = head.header("Content-Type");
     const qsizetype end = type.indexOf(';');
     const QByteArray mime = (end < 0 ? type : type.left(end)).trimmed().toLower();
     return mime == "application/octet-stream";
@@ -85,10 +82,9 @@ FileDownload::FileDownload(const QUrl& url, const QString& path, int idleTimeout
 FileDownload::~FileDownload() {
     if (!m_done && m_file.isOpen()) {
         // Destroyed mid-way (the program is ending): leave no partial file behind.
-        dropReply();
+        dropExchange();
         m_file.close();
         QFile::remove(m_partPath);
-        QFile::remove(m_path);
     }
 }
 
@@ -100,9 +96,7 @@ void FileDownload::start() {
             m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && m_file.seek(m_file.size());
         m_received = opened ? m_file.size() : 0;
     } else {
-        // Never over something already there (someone's file, a planted link): the reserved
-        // name was chosen with its ".part" free.
-        opened = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        opened = files::openPartForWriting(m_file);
     }
     m_ownsPart = opened;
     if (!opened) {
@@ -112,7 +106,6 @@ void FileDownload::start() {
         });
         return;
     }
-    m_buffer.resize(kReadBufferBytes);
     request();
 }
 
@@ -122,19 +115,19 @@ void FileDownload::request() {
     m_refused = false;
     m_refusal.clear();
     m_refusalStatus = 0;
-    m_discard = false;
     m_alreadyWhole = false;
     m_requestedFrom = m_received;
-    QNetworkRequest request(m_url);
     // The body is stored exactly as sent; no transparent decompression.
-    request.setRawHeader("Accept-Encoding", "identity");
+    PeerExchange::Headers headers = {{"Accept-Encoding", "identity"}};
     if (m_requestedFrom > 0)
-        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_requestedFrom) + '-');
-    m_reply = peerNetwork().get(request);
-    m_reply->setReadBufferSize(kReadBufferBytes);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &FileDownload::onMetaData);
-    connect(m_reply, &QNetworkReply::readyRead, this, &FileDownload::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &FileDownload::onFinished);
+        headers.append(
+            {QByteArrayLiteral("Range"), "bytes=" + QByteArray::number(m_requestedFrom) + '-'});
+    PeerExchange::Handlers handlers;
+    handlers.head = [this](const http::ResponseHead& head) { return onHead(head); };
+    handlers.body = [this](QByteArrayView piece) { return onBody(piece); };
+    handlers.end = [this] { onEnd(); };
+    handlers.failed = [this](const QString& reason) { retryOrFail(reason); };
+    m_exchange = PeerExchange::start("GET", m_url, headers, std::move(handlers), this);
     m_idleTimer.start(m_idleTimeoutMs);
 }
 
@@ -142,115 +135,79 @@ void FileDownload::cancel() {
     fail(QStringLiteral("the download was cancelled"), true);
 }
 
-void FileDownload::onMetaData() {
-    if (m_done || !m_reply || m_discard)
-        return;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const auto range = parseContentRange(m_reply->rawHeader("Content-Range"));
-    // Aborting from inside this signal would upset the HTTP client: an answer that cannot be
-    // used is drained and the next request made from the event loop.
-    const auto startOverLater = [this] {
-        m_discard = true;
-        QTimer::singleShot(0, this, &FileDownload::startOver);
-    };
-    if (status == 416 && m_requestedFrom > 0) {
+bool FileDownload::onHead(const http::ResponseHead& head) {
+    m_idleTimer.start(m_idleTimeoutMs);
+    const auto range = parseContentRange(head.header("Content-Range"));
+    if (head.status == 416 && m_requestedFrom > 0) {
         // Asked from the end of the file: the kept part already holds all of it, if the
         // sender's file still has that length.
         if (range && range->total == m_requestedFrom && (m_total < 0 || m_total == range->total)) {
             m_alreadyWhole = true;
             m_total = range->total;
-        } else {
-            startOverLater();
+            return true;
         }
-        return;
+        startOver();
+        return false;
     }
-    // Whatever else is not a file is read (a little of it) and the download fails when it ends.
-    if (status < 200 || status > 299) {
+    if (head.status < 200 || head.status > 299) {
         m_refused = true;
-        m_refusalStatus = status;
-        return;
+        fail(QStringLiteral("the sender answered with status %1").arg(head.status));
+        return false;
     }
-    m_refused = !isFileAnswer(m_reply);
+    // A message in place of the file is read (a little of it) to say what the sender meant.
+    m_refused = !isFileAnswer(head);
     if (m_refused)
-        return;
-    if (status == 206) {
+        return true;
+    if (head.status == 206) {
         // Only the part asked for, of a file of the length seen before, may be appended.
         if (!range || range->first != m_requestedFrom ||
             (m_total >= 0 && range->total != m_total)) {
-            startOverLater();
-            return;
+            startOver();
+            return false;
         }
         m_total = range->total;
-        return;
+        return true;
     }
-    bool known = false;
-    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    m_total = known && length >= 0 ? length : -1;
-    if (m_requestedFrom > 0 && !truncatePart()) // the whole file again: start over
+    m_total = head.contentLength;
+    if (m_requestedFrom > 0 && !truncatePart()) { // the whole file again: start over
         fail(QStringLiteral("cannot write %1: %2").arg(m_partPath, files::errorText(m_file)));
+        return false;
+    }
+    return true;
 }
 
-void FileDownload::onReadyRead() {
-    if (m_done || !m_reply)
-        return;
+bool FileDownload::onBody(QByteArrayView piece) {
     m_idleTimer.start(m_idleTimeoutMs);
-    if (m_discard || m_alreadyWhole) {
-        m_reply->readAll();
-        return;
-    }
+    if (m_alreadyWhole)
+        return true;
     if (m_refused) {
-        m_refusal += m_reply->read(kMaxRefusalBytes - m_refusal.size());
-        if (m_refusal.size() >= kMaxRefusalBytes)
-            onFinished();
-        return;
+        m_refusal += piece.first(std::min(piece.size(), kMaxRefusalBytes - m_refusal.size()));
+        if (m_refusal.size() < kMaxRefusalBytes)
+            return true;
+        failRefused();
+        return false;
     }
-    bool wrote = false;
-    while (m_reply && m_reply->bytesAvailable() > 0) {
-        const qint64 got = m_reply->read(m_buffer.data(), m_buffer.size());
-        if (got <= 0)
-            break;
-        if (m_file.write(m_buffer.constData(), got) != got) {
-            fail(QStringLiteral("cannot write %1: %2").arg(m_partPath, files::errorText(m_file)));
-            return;
-        }
-        m_received += got;
-        wrote = true;
+    if (m_file.write(piece.data(), piece.size()) != piece.size()) {
+        fail(QStringLiteral("cannot write %1: %2").arg(m_partPath, files::errorText(m_file)));
+        return false;
     }
-    if (wrote)
-        Q_EMIT progress(m_received, m_total);
+    m_received += piece.size();
+    Q_EMIT progress(m_received, m_total);
+    return !m_done;
 }
 
-void FileDownload::onFinished() {
-    if (m_done || !m_reply || m_discard)
+void FileDownload::onEnd() {
+    if (m_done)
         return;
     if (m_alreadyWhole) {
         Q_EMIT progress(m_received, m_total);
         succeed();
         return;
     }
-    if (m_refused && m_refusalStatus != 0) {
-        fail(QStringLiteral("the sender answered with status %1").arg(m_refusalStatus));
-        return;
-    }
     if (m_refused) {
-        m_refusal += m_reply->read(kMaxRefusalBytes - m_refusal.size());
-        QString message = QString::fromUtf8(m_refusal).simplified();
-        for (QChar& c : message) {
-            if (!c.isPrint())
-                c = QLatin1Char('?');
-        }
-        fail(QStringLiteral("the sender sent a message instead of the file: %1").arg(message));
+        failRefused();
         return;
     }
-    if (m_reply->error() != QNetworkReply::NoError) {
-        onReadyRead(); // keep what did arrive
-        if (!m_done)
-            retryOrFail(m_reply ? m_reply->errorString() : QString());
-        return;
-    }
-    onReadyRead();
-    if (m_done)
-        return;
     if (m_total >= 0 && m_received != m_total) {
         retryOrFail(QStringLiteral("the connection ended after %1 of %2 bytes")
                         .arg(m_received)
@@ -260,11 +217,20 @@ void FileDownload::onFinished() {
     succeed();
 }
 
+void FileDownload::failRefused() {
+    QString message = QString::fromUtf8(m_refusal).simplified();
+    for (QChar& c : message) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    fail(QStringLiteral("the sender sent a message instead of the file: %1").arg(message));
+}
+
 void FileDownload::retryOrFail(const QString& reason) {
     if (m_done)
         return;
     m_idleTimer.stop();
-    dropReply();
+    dropExchange();
     if (m_try >= m_retryWaits.size()) {
         fail(reason);
         return;
@@ -277,7 +243,7 @@ void FileDownload::retryOrFail(const QString& reason) {
 void FileDownload::startOver() {
     if (m_done)
         return;
-    dropReply();
+    dropExchange();
     if (!truncatePart()) {
         fail(QStringLiteral("cannot write %1: %2").arg(m_partPath, files::errorText(m_file)));
         return;
@@ -296,28 +262,22 @@ void FileDownload::succeed() {
     m_done = true;
     m_idleTimer.stop();
     m_retryTimer.stop();
-    dropReply();
+    dropExchange();
     m_file.close();
-    QString reason;
     if (m_file.error() != QFileDevice::NoError) {
-        reason = QStringLiteral("cannot write %1: %2").arg(m_partPath, files::errorText(m_file));
-    } else {
-        // Over the empty file that reserved the name; the rename is atomic, so the final name
-        // never holds a partial file.
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(m_partPath.toStdU16String()),
-                                std::filesystem::path(m_path.toStdU16String()), error);
-        if (error) {
-            reason = QStringLiteral("cannot rename %1: %2")
-                         .arg(m_partPath, QString::fromLocal8Bit(error.message()));
-        }
-    }
-    if (!reason.isEmpty()) {
+        const QString reason =
+            QStringLiteral("cannot write %1: %2").arg(m_partPath, files::errorText(m_file));
         QFile::remove(m_partPath);
-        QFile::remove(m_path);
         Q_EMIT finished(false, false, reason);
         return;
     }
+    const Result<QString> placed = files::movePartIntoPlace(m_path);
+    if (!placed) {
+        QFile::remove(m_partPath);
+        Q_EMIT finished(false, false, placed.error());
+        return;
+    }
+    m_path = *placed;
     Q_EMIT finished(true, false, QString());
 }
 
@@ -327,20 +287,22 @@ void FileDownload::fail(const QString& reason, bool cancelled) {
     m_done = true;
     m_idleTimer.stop();
     m_retryTimer.stop();
-    dropReply();
+    dropExchange();
     const bool keep = m_keepPartOnFailure && !cancelled && !m_refused && m_received > 0;
     if (m_file.isOpen())
         m_file.close();
-    if (!keep) {
-        if (m_ownsPart)
-            QFile::remove(m_partPath);
-        QFile::remove(m_path);
-    }
+    if (!keep && m_ownsPart)
+        QFile::remove(m_partPath);
     Q_EMIT finished(false, cancelled, reason);
 }
 
-void FileDownload::dropReply() {
-    dravnel::dropReply(m_reply, this);
+void FileDownload::dropExchange() {
+    // Not deleted here: this may run inside one of the exchange's own handlers.
+    if (PeerExchange* exchange = m_exchange.data()) {
+        m_exchange = nullptr;
+        exchange->abort();
+        exchange->deleteLater();
+    }
 }
 
 } // namespace dravnel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/files/part_file.h"
+#include "services/http/http_response_parser.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -9,13 +12,13 @@
 #include <QTimer>
 #include <QUrl>
 
-class QNetworkReply;
-
 namespace dravnel {
 
-// Downloads one file from a sender into "PATH.part" beside its reserved final path, and renames
-// it into place once the whole file has arrived. The body is written as it arrives through a
-// 1 MiB read buffer, so memory stays flat whatever the file's size.
+class PeerExchange;
+
+// Downloads one file from a sender into "PATH.part" (which holds the name, see files::partPathOf)
+// and moves it into place once the whole file has arrived. The body is written as it is read from
+// the connection, so memory stays flat whatever the file's size.
 //
 // When the connection breaks or stalls, it tries again by itself after growing waits, asking
 // with a Range for the bytes it still lacks; a sender that answers with the whole file, or
@@ -25,7 +28,6 @@ namespace dravnel {
 class FileDownload : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
     static constexpr int kDefaultIdleTimeoutMs = 30000;
 
     // Gives up on one try after `idleTimeoutMs` without a byte.
@@ -34,14 +36,14 @@ public:
     ~FileDownload() override;
 
     // Where a file in progress is written.
-    static QString partPath(const QString& path) { return path + QStringLiteral(".part"); }
+    static QString partPath(const QString& path) { return files::partPathOf(path); }
     // The waits before each further try, in milliseconds; none means a single try.
     static QList<int> defaultRetryWaits() { return {1000, 2000, 4000, 8000, 16000}; }
 
     void setRetryWaits(QList<int> waitsMs) { m_retryWaits = std::move(waitsMs); }
     // Continue from the bytes of an existing ".part" instead of starting over.
     void setResumeExisting(bool resume) { m_resumeExisting = resume; }
-    // Keep the ".part" (and the reserved path) when every try has failed.
+    // Keep the ".part" when every try has failed.
     void setKeepPartOnFailure(bool keep) { m_keepPartOnFailure = keep; }
 
     // Opens the ".part" and sends the request.
@@ -49,6 +51,8 @@ public:
     // Ends the download as cancelled; `finished` follows at once.
     void cancel();
 
+    // Where the file goes; once it has arrived, where it went (another free name beside it when
+    // someone took this one meanwhile).
     QString path() const { return m_path; }
     qint64 received() const { return m_received; }
     // The length the sender announced; -1 when it gave none.
@@ -68,28 +72,27 @@ Q_SIGNALS:
 
 private:
     void request();
-    void onMetaData();
-    void onReadyRead();
-    void onFinished();
+    bool onHead(const http::ResponseHead& head);
+    bool onBody(QByteArrayView piece);
+    void onEnd();
+    void failRefused();
     // A failure that another try may mend.
     void retryOrFail(const QString& reason);
     void startOver();
     bool truncatePart();
     void fail(const QString& reason, bool cancelled = false);
     void succeed();
-    void dropReply();
+    void dropExchange();
 
     QUrl m_url;
     QString m_path;
     QString m_partPath;
     QFile m_file;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<PeerExchange> m_exchange;
     QTimer m_idleTimer;
     QTimer m_retryTimer;
-    QByteArray m_buffer;
     QByteArray m_refusal; // the start of an answer that is not the file
     bool m_refused = false;
-    bool m_discard = false;      // the answer under way is dropped for a fresh request
     bool m_alreadyWhole = false; // the kept ".part" turned out to hold the whole file
     int m_refusalStatus = 0;     // an HTTP status outside 200-299
     qint64 m_requestedFrom = 0;

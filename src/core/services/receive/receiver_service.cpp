@@ -104,8 +104,10 @@ void ReceiverService::Attempt::release() {
 void ReceiverService::Attempt::succeed(const QString& path) {
     release();
     service.progress().setSpeed(0.0);
-    if (rows)
+    if (rows) {
+        rows->setSavedPath(index, path); // another name when someone took this one meanwhile
         rows->setReceived(index, true);
+    }
     service.m_history->add(path);
     // A file fetched on its own (a restart) is recorded at once; a transfer's files together.
     if (service.m_transfersUnderWay == 0)
@@ -433,7 +435,7 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     m_running.insert(index, attempt);
 
     // An earlier try of this row, or a run that ended mid-file, may have left the file's
-    // reserved name with a ".part" beside it: continue from there.
+    // ".part": continue from there.
     std::optional<QString> path;
     bool resume = false;
     const QString earlier = files.at(index).savedPath;
@@ -460,8 +462,8 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
                                  m_hooks.servicePort())
                      : Result<QUrl>(Error{QStringLiteral("no access code")});
     if (!path || !url) {
-        if (path && !resume && QFileInfo(*path).size() == 0)
-            QFile::remove(*path);
+        if (path && !resume && QFileInfo(FileDownload::partPath(*path)).size() == 0)
+            QFile::remove(FileDownload::partPath(*path)); // the empty part that held the name
         attempt->fail(path.value_or(QString()),
                       path ? url.error() : QStringLiteral("no folder to save into"), false);
         if (done)
@@ -523,9 +525,10 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
                 applyStep(shared, step, figures, attempt->index, attempt->rows);
             });
     connect(download, &FileDownload::finished, download,
-            [this, download, stopwatch, attempt, path = *path,
-             done = std::move(done)](bool ok, bool cancelled, const QString& reason) {
+            [this, download, stopwatch, attempt, done = std::move(done)](bool ok, bool cancelled,
+                                                                         const QString& reason) {
                 download->deleteLater();
+                const QString path = download->path();
                 if (attempt->rows && attempt->rows->isValidRow(attempt->index))
                     attempt->rows->setReconnecting(attempt->index, false);
                 if (ok) {
@@ -570,10 +573,9 @@ void ReceiverService::fetchRelativePaths(const SenderModel& sender, qsizetype ma
 }
 
 bool ReceiverService::isResumable(const QString& path, int index) const {
-    const QFileInfo reserved(path);
+    const QFileInfo finished(path);
     const QFileInfo part(FileDownload::partPath(path));
-    if (!reserved.isFile() || reserved.isSymLink() || reserved.size() != 0 || !part.isFile() ||
-        part.isSymLink())
+    if (finished.exists() || finished.isSymLink() || !part.isFile() || part.isSymLink())
         return false;
     // Never the part another attempt is writing right now.
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
@@ -586,11 +588,8 @@ bool ReceiverService::isResumable(const QString& path, int index) const {
 }
 
 void ReceiverService::removeKeptParts() {
-    for (const QString& path : std::as_const(m_keptParts)) {
+    for (const QString& path : std::as_const(m_keptParts))
         QFile::remove(FileDownload::partPath(path));
-        if (QFileInfo(path).size() == 0)
-            QFile::remove(path);
-    }
     m_keptParts.clear();
 }
 
