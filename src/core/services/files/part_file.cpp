@@ -22,10 +22,13 @@ bool openPartForWriting(QFile& part) {
     const QFileInfo info(part.fileName());
     if (info.isSymLink() || (info.exists() && !info.isFile()))
         return false;
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (info.exists())
-        return part.open(mode | QIODevice::ExistingOnly | QIODevice::Truncate);
-    return part.open(mode | QIODevice::NewOnly);
+    if (!info.exists())
+        return part.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    // Not WriteOnly, which truncates on opening: ext4 writes a truncated file out to the disk
+    // when it is closed, and the part is empty anyway (it only held the name).
+    if (!part.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return false;
+    return part.size() == 0 || part.resize(0);
 }
 
 Result<QString> movePartIntoPlace(const QString& path) {
