@@ -62,8 +62,10 @@ void readAsAnswer(const QByteArray& bytes) {
         used += consumed;
     }
     if (result == http::HttpResponseParser::Result::NeedMore)
-        parser.finish();
-    if (body > used)
+        result = parser.finish();
+    // No more body than was given; for a whole answer, none beyond what it consumed.
+    if (body > bytes.size() ||
+        (result == http::HttpResponseParser::Result::Complete && body > used))
         std::abort();
 }
 

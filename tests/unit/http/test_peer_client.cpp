@@ -183,6 +183,8 @@ private Q_SLOTS:
             << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n"
                           "Connection: upgrade\r\n\r\n")
             << false;
+        QTest::newRow("no status code")
+            << QByteArray("HTTP/1.1  chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n") << false;
         QTest::newRow("bad length")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: x\r\n\r\n") << false;
     }

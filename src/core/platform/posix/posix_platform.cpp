@@ -34,8 +34,11 @@ public:
     QString hostName() const override { return QSysInfo::machineHostName(); }
 
     QString systemName() const override {
-        return QSysInfo::kernelType() == QLatin1String("darwin") ? QStringLiteral("macos")
-                                                                 : QStringLiteral("linux");
+        // Asked for every progress report: the system is looked up once.
+        static const QString name = QSysInfo::kernelType() == QLatin1String("darwin")
+                                        ? QStringLiteral("macos")
+                                        : QStringLiteral("linux");
+        return name;
     }
 
     QString systemVersion() const override { return QSysInfo::prettyProductName(); }

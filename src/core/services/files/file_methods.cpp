@@ -153,9 +153,9 @@ std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
 
 std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativePath,
                                                         QHash<QString, QString>& topFolders) {
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     QStringList pieces;
-    for (const QString& piece :
-         relativePath.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+    for (const QString& piece : relativePath.split(separators, Qt::SkipEmptyParts)) {
         if (piece == QLatin1String("."))
             continue;
         if (piece == QLatin1String(".."))

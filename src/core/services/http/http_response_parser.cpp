@@ -69,7 +69,8 @@ struct HttpResponseParser::Impl {
                 Impl& self = of(p);
                 const int status = llhttp_get_status_code(p);
                 // We never ask to switch protocols; what follows such an answer is not HTTP.
-                if (status == 101 || llhttp_get_upgrade(p))
+                // llhttp lets a status line without a code through as status 0.
+                if (status < 100 || status > 999 || status == 101 || llhttp_get_upgrade(p))
                     return -1;
                 if (status >= 100 && status < 200)
                     return int(HPE_OK); // informational: the real answer follows

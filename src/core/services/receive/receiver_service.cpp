@@ -345,6 +345,7 @@ void ReceiverService::receive(const SenderModel& sender, qint64 code, ShareType 
 
 void ReceiverService::receiveFiles(const SenderModel& sender, qint64 code, TransferDone done) {
     m_totalTime = 0;
+    m_reportIdentity.clear();
     auto transfer = std::make_shared<FileTransfer>(*this, sender, std::move(done));
     const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
     if (!url) {
@@ -439,20 +440,21 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     std::optional<QString> path;
     bool resume = false;
     const QString earlier = files.at(index).savedPath;
+    const bool inFolder =
+        m_relativePaths.size() > index && m_relativePaths.at(index).contains(QLatin1Char('/'));
     if (!earlier.isEmpty() && isResumable(earlier, index)) {
         path = earlier;
         resume = true;
-    } else if (const auto interrupted = FileMethods::interruptedSavePath(name, sender);
-               interrupted && isResumable(*interrupted, index)) {
-        path = interrupted;
-        resume = true;
-    } else if (m_relativePaths.size() > index &&
-               m_relativePaths.at(index).contains(QLatin1Char('/'))) {
+    } else if (inFolder) {
         // A file of a shared folder goes to its place in it; one whose place cannot be made
         // is saved flat.
         path = FileMethods::getSavePathInFolder(m_relativePaths.at(index), m_topFolders);
         if (!path)
             path = FileMethods::getSavePath(name, sender);
+    } else if (const auto interrupted = FileMethods::interruptedSavePath(name, sender);
+               interrupted && isResumable(*interrupted, index)) {
+        path = interrupted;
+        resume = true;
     } else {
         path = FileMethods::getSavePath(name, sender);
     }
@@ -599,10 +601,17 @@ void ReceiverService::sendBackReceiverRealtimeData(const SenderModel& sender, in
         senderUrl(sender, QStringLiteral("/receiver-data"), m_hooks.servicePort());
     if (!url)
         return;
+    // Who we are is looked up once per transfer, not for each of its files.
+    if (m_reportIdentity.isEmpty()) {
+        m_reportIdentity = {
+            {"os", headerValue(Platform::instance().systemName())},
+            {"hostName", headerValue(app_data::usernameOrDefault())},
+        };
+    }
     const PeerRequest::Headers headers = {
         {"receiverID", QByteArray::number(m_id.value_or(0))},
-        {"os", headerValue(Platform::instance().systemName())},
-        {"hostName", headerValue(app_data::usernameOrDefault())},
+        m_reportIdentity.at(0),
+        m_reportIdentity.at(1),
         {"currentFile", QByteArray::number(fileIndex + 1)},
         {"isCompleted", isCompleted ? QByteArray("true") : QByteArray("false")},
     };

@@ -2,6 +2,7 @@
 
 #include "models/sender_model.h"
 #include "services/files/paths_info.h"
+#include "services/http/peer_request.h"
 #include "services/receive/access_answer.h"
 #include "services/receive/sender_discovery.h"
 #include "services/receive/sender_probe.h"
@@ -134,6 +135,7 @@ private:
     ReceivedHistoryWriter* m_history;
     int m_transfersUnderWay = 0;
     int m_pendingReports = 0;
+    PeerRequest::Headers m_reportIdentity; // "os" and "hostName" of the progress reports
     // The attempt running for each file, so the transfer does not fetch a file again while a
     // restart of it runs.
     QHash<int, std::weak_ptr<Attempt>> m_running;
