@@ -67,7 +67,9 @@ void DeliveryLedger::served(const QHostAddress& peer, int index, qint64 size, qi
     if (index < 0 || size < 0 || from < 0)
         return;
     const QString address = key(peer);
-    FileSpans& file = m_files[address][index];
+    AddressFiles& handed = m_files[address];
+    FileSpans& file = handed.files[index];
+    const bool wasWhole = file.whole;
     if (file.size != size)
         file = FileSpans{size, false, {}};
     if (size == 0) {
@@ -86,6 +88,10 @@ void DeliveryLedger::served(const QHostAddress& peer, int index, qint64 size, qi
         file.whole =
             merged.size() == 1 && merged.first().first == 0 && merged.first().second == size;
     }
+    if (file.whole != wasWhole)
+        handed.wholeCount += file.whole ? 1 : -1;
+    if (file.whole)
+        handed.highestWhole = std::max(handed.highestWhole, index);
 
     for (auto it = m_receivers.begin(); it != m_receivers.end(); ++it) {
         Receiver& receiver = it.value();
@@ -111,11 +117,11 @@ void DeliveryLedger::textServed(const QHostAddress& peer) {
 }
 
 bool DeliveryLedger::isServedInFull(const QHostAddress& peer, int index) const {
-    const auto files = m_files.constFind(key(peer));
-    if (files == m_files.cend())
+    const auto handed = m_files.constFind(key(peer));
+    if (handed == m_files.cend())
         return false;
-    const auto file = files->constFind(index);
-    return file != files->cend() && file->whole;
+    const auto file = handed->files.constFind(index);
+    return file != handed->files.cend() && file->whole;
 }
 
 int DeliveryLedger::filesServedInFull(const QHostAddress& peer, int filesCount) const {
@@ -123,11 +129,14 @@ int DeliveryLedger::filesServedInFull(const QHostAddress& peer, int filesCount) 
 }
 
 int DeliveryLedger::servedCount(const QString& peer, int filesCount) const {
-    const auto files = m_files.constFind(peer);
-    if (files == m_files.cend())
+    const auto handed = m_files.constFind(peer);
+    if (handed == m_files.cend())
         return 0;
+    // Every file served in full is one of the first `filesCount`: the running count holds.
+    if (handed->highestWhole < filesCount)
+        return handed->wholeCount;
     int count = 0;
-    for (auto it = files->cbegin(); it != files->cend(); ++it) {
+    for (auto it = handed->files.cbegin(); it != handed->files.cend(); ++it) {
         if (it.key() >= 0 && it.key() < filesCount && it->whole)
             ++count;
     }

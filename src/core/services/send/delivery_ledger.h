@@ -58,13 +58,21 @@ private:
         QList<QPair<qint64, qint64>> spans;
     };
 
+    // Everything handed to one address, with a running count of the files served in full so
+    // that counting them does not walk every file of the share for every answer.
+    struct AddressFiles {
+        QHash<int, FileSpans> files; // file index -> spans
+        int wholeCount = 0;
+        int highestWhole = -1; // the highest index ever served in full
+    };
+
     static QString key(const QHostAddress& peer);
     int servedCount(const QString& peer, int filesCount) const;
     void publishCompletion(const QString& id, Receiver& receiver);
 
     Publish m_publish;
     QHash<QString, QPair<QString, QString>> m_approved; // address -> name, system
-    QHash<QString, QHash<int, FileSpans>> m_files;      // address -> file index -> spans
+    QHash<QString, AddressFiles> m_files;               // address -> what it was handed
     QHash<QString, Receiver> m_receivers;               // receiver id -> standing
 };
 
