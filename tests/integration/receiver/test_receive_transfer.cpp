@@ -217,6 +217,24 @@ private Q_SLOTS:
         QCOMPARE(historySize(), 2);
     }
 
+    // The next file is asked for while the one before is being recorded, and that one request
+    // is the one its download reads: every file is fetched once, whole.
+    void eachFileIsAskedForOnce() {
+        const QList<QByteArray> bodies = {pattern(5000, 'a'), "", pattern(70000, 'c'), "d"};
+        offer({"/x/a.bin", "/x/b.bin", "/x/c.bin", "/x/d.bin"},
+              {FileAnswer{bodies[0]}, FileAnswer{bodies[1]}, FileAnswer{bodies[2]},
+               FileAnswer{bodies[3]}});
+        QVERIFY(receiveAll(senderModel(4), 4));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(m_sender->countOf(fileTarget(i)), 1);
+            QCOMPARE(contentOf(files().at(i).savedPath), bodies[i]);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 5, kWaitMs);
+        QStringList reported = reportedFiles();
+        reported.sort();
+        QCOMPARE(reported, (QStringList{"0/true", "1/false", "2/false", "3/false", "4/false"}));
+    }
+
     void reportsCarryTheReceiverDetails() {
         offer({"/x/a.txt"}, {FileAnswer{"hello"}});
         SkarvelReceiver::isRequestAccepted(senderModel(1), [](auto) {});

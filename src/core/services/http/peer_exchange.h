@@ -51,6 +51,10 @@ public:
     // Ends the exchange without further handler calls; the connection is closed unless its
     // answer was already whole.
     void abort();
+    // Hands the rest of the answer to other handlers (a request sent ahead of its reader).
+    void setHandlers(Handlers handlers) {
+        m_handlers = std::make_shared<Handlers>(std::move(handlers));
+    }
 
 private:
     friend class PeerConnection;

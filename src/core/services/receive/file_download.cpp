@@ -61,6 +61,15 @@ std::optional<ContentRange> parseContentRange(const QByteArray& value) {
     return range;
 }
 
+// What a file is asked for with: the body exactly as sent (no transparent decompression), and
+// from `from` on when some of it is here already.
+PeerExchange::Headers requestHeaders(qint64 from) {
+    PeerExchange::Headers headers = {{"Accept-Encoding", "identity"}};
+    if (from > 0)
+        headers.append({QByteArrayLiteral("Range"), "bytes=" + QByteArray::number(from) + '-'});
+    return headers;
+}
+
 } // namespace
 
 FileDownload::FileDownload(const QUrl& url, const QString& path, int idleTimeoutMs, QObject* parent)
@@ -117,18 +126,45 @@ void FileDownload::request() {
     m_refusalStatus = 0;
     m_alreadyWhole = false;
     m_requestedFrom = m_received;
-    // The body is stored exactly as sent; no transparent decompression.
-    PeerExchange::Headers headers = {{"Accept-Encoding", "identity"}};
-    if (m_requestedFrom > 0)
-        headers.append(
-            {QByteArrayLiteral("Range"), "bytes=" + QByteArray::number(m_requestedFrom) + '-'});
     PeerExchange::Handlers handlers;
     handlers.head = [this](const http::ResponseHead& head) { return onHead(head); };
     handlers.body = [this](QByteArrayView piece) { return onBody(piece); };
     handlers.end = [this] { onEnd(); };
     handlers.failed = [this](const QString& reason) { retryOrFail(reason); };
-    m_exchange = PeerExchange::start("GET", m_url, headers, std::move(handlers), this);
+    PeerExchange* adopted = m_adopted.data();
+    m_adopted = nullptr;
+    if (adopted && m_requestedFrom == 0) {
+        adopted->setParent(this);
+        adopted->setHandlers(std::move(handlers));
+        m_exchange = adopted;
+    } else {
+        if (adopted)
+            adopted->deleteLater(); // not the request this download needs
+        m_exchange = PeerExchange::start("GET", m_url, requestHeaders(m_requestedFrom),
+                                         std::move(handlers), this);
+    }
     m_idleTimer.start(m_idleTimeoutMs);
+}
+
+void FileDownload::adopt(PeerExchange* exchange) {
+    m_adopted = exchange;
+}
+
+PeerExchange* FileDownload::requestAhead(const QUrl& url, std::function<void()> spoiled,
+                                         QObject* parent) {
+    // Until a download adopts it, any sign of the answer ends it: nobody would read it.
+    auto spoil = std::make_shared<std::function<void()>>(std::move(spoiled));
+    PeerExchange::Handlers handlers;
+    handlers.head = [spoil](const http::ResponseHead&) {
+        if (*spoil)
+            (*spoil)();
+        return false;
+    };
+    handlers.failed = [spoil](const QString&) {
+        if (*spoil)
+            (*spoil)();
+    };
+    return PeerExchange::start("GET", url, requestHeaders(0), std::move(handlers), parent);
 }
 
 void FileDownload::cancel() {
@@ -214,7 +250,10 @@ void FileDownload::onEnd() {
                         .arg(m_total));
         return;
     }
-    succeed();
+    const QPointer<FileDownload> self(this);
+    Q_EMIT answerArrived();
+    if (self && !m_done)
+        succeed();
 }
 
 void FileDownload::failRefused() {
@@ -297,6 +336,10 @@ void FileDownload::fail(const QString& reason, bool cancelled) {
 }
 
 void FileDownload::dropExchange() {
+    if (PeerExchange* adopted = m_adopted.data()) {
+        m_adopted = nullptr;
+        adopted->deleteLater();
+    }
     // Not deleted here: this may run inside one of the exchange's own handlers.
     if (PeerExchange* exchange = m_exchange.data()) {
         m_exchange = nullptr;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 
 namespace dravnel {
 
@@ -46,6 +47,16 @@ public:
     // Keep the ".part" when every try has failed.
     void setKeepPartOnFailure(bool keep) { m_keepPartOnFailure = keep; }
 
+    // Sends the request for a whole file ahead of the download that will read its answer (see
+    // adopt): the next file's request can be on its way while this one's is being recorded.
+    // `spoiled` is called if anything of the answer arrives before it is adopted; the exchange
+    // is then over.
+    static PeerExchange* requestAhead(const QUrl& url, std::function<void()> spoiled,
+                                      QObject* parent);
+    // Reads the answer of `exchange` (from requestAhead for this URL, untouched so far) instead
+    // of sending the first request; a download that resumes a part sends its own.
+    void adopt(PeerExchange* exchange);
+
     // Opens the ".part" and sends the request.
     void start();
     // Ends the download as cancelled; `finished` follows at once.
@@ -65,6 +76,8 @@ public:
 Q_SIGNALS:
     // After each piece of the body has been written: bytes so far and the file's whole length.
     void progress(qint64 received, qint64 total);
+    // The whole answer has arrived; the file is about to be moved into place.
+    void answerArrived();
     // The connection broke or stalled; another try follows after `waitMs`.
     void reconnecting(int attempt, int waitMs, const QString& reason);
     // Emitted once. On failure `reason` says why.
@@ -89,6 +102,7 @@ private:
     QString m_partPath;
     QFile m_file;
     QPointer<PeerExchange> m_exchange;
+    QPointer<PeerExchange> m_adopted;
     QTimer m_idleTimer;
     QTimer m_retryTimer;
     QByteArray m_refusal; // the start of an answer that is not the file

@@ -164,7 +164,9 @@ public:
                 return;
             }
             auto self = shared_from_this();
-            receiver.getFile(*name, index, m_sender, [self](bool) { self->next(); });
+            receiver.getFile(
+                *name, index, m_sender, [self](bool) { self->next(); },
+                [self] { self->requestNextAhead(); });
             return;
         }
         if (receiver.m_pathsInfo && receiver.m_pathsInfo->cutShort) {
@@ -181,11 +183,30 @@ public:
 
     const SenderModel& sender() const { return m_sender; }
 
+    // The file next() will fetch, asked for already while the one before is being recorded.
+    void requestNextAhead() {
+        ReceiverService& receiver = m_service;
+        const FileProgressModel& files = *receiver.progress().files();
+        for (int index = m_index;
+             receiver.m_pathsInfo && index < receiver.m_pathsInfo->paths.size(); ++index) {
+            if (!files.isValidRow(index))
+                return;
+            const FileProgressModel::Row& row = files.at(index);
+            if (row.isCancelled || row.isReceived || receiver.isRunning(index, &files))
+                continue;
+            // A file with an earlier try of its own continues that try's part instead.
+            if (row.savedPath.isEmpty() && receiver.m_pathsInfo->nameToFetch(index))
+                receiver.requestAhead(index, m_sender);
+            return;
+        }
+    }
+
     // The reason goes to the caller, which tells the user; it is not logged here as well.
     void stop(const QString& reason) { finish(false, reason); }
 
 private:
     void finish(bool ok, const QString& reason) {
+        m_service.dropRequestAhead();
         if (!m_finished) {
             m_finished = true;
             --m_service.m_transfersUnderWay;
@@ -422,7 +443,8 @@ void ReceiverService::receiveText(const SenderModel& sender, qint64 code, Transf
 }
 
 void ReceiverService::getFile(const QString& name, int index, const SenderModel& sender,
-                              std::function<void(bool received)> done) {
+                              std::function<void(bool received)> done,
+                              std::function<void()> answered) {
     PercentageController& shared = progress();
     FileProgressModel& files = *shared.files();
     if (!files.isValidRow(index)) {
@@ -459,11 +481,19 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
         path = FileMethods::getSavePath(name, sender);
     }
     m_keptParts.remove(path.value_or(QString()));
-    const Result<QUrl> url =
-        m_secretCode ? senderUrl(sender, QStringLiteral("/%1/%2").arg(*m_secretCode).arg(index),
-                                 m_hooks.servicePort())
-                     : Result<QUrl>(Error{QStringLiteral("no access code")});
+    const Result<QUrl> url = fileUrl(sender, index);
+    // A request sent ahead for this very file is read by its download, unless the download
+    // continues a part (it asks for the rest) or the answer already began unheard.
+    PeerExchange* ahead = nullptr;
+    if (url && !resume && m_ahead.index == index && m_ahead.url == *url && m_ahead.exchange &&
+        !*m_ahead.spoiled) {
+        ahead = m_ahead.exchange;
+        m_ahead = {};
+    }
+    dropRequestAhead();
     if (!path || !url) {
+        if (ahead)
+            ahead->deleteLater();
         if (path && !resume && QFileInfo(FileDownload::partPath(*path)).size() == 0)
             QFile::remove(FileDownload::partPath(*path)); // the empty part that held the name
         attempt->fail(path.value_or(QString()),
@@ -491,6 +521,9 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     download->setRetryWaits(m_hooks.downloadRetryWaitsMs());
     download->setResumeExisting(resume);
     download->setKeepPartOnFailure(true);
+    download->adopt(ahead);
+    if (answered)
+        connect(download, &FileDownload::answerArrived, download, answered);
     connect(token.get(), &CancelToken::cancelRequested, download, &FileDownload::cancel);
     // Rows made afresh for another transfer are no longer this attempt's to write.
     connect(&files, &QAbstractItemModel::modelReset, download,
@@ -547,6 +580,32 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
                     done(ok);
             });
     download->start();
+}
+
+Result<QUrl> ReceiverService::fileUrl(const SenderModel& sender, int index) const {
+    if (!m_secretCode)
+        return Error{QStringLiteral("no access code")};
+    return senderUrl(sender, QStringLiteral("/%1/%2").arg(*m_secretCode).arg(index),
+                     m_hooks.servicePort());
+}
+
+void ReceiverService::requestAhead(int index, const SenderModel& sender) {
+    dropRequestAhead();
+    const Result<QUrl> url = fileUrl(sender, index);
+    if (!url)
+        return;
+    auto spoiled = std::make_shared<bool>(false);
+    m_ahead.index = index;
+    m_ahead.url = *url;
+    m_ahead.spoiled = spoiled;
+    m_ahead.exchange = FileDownload::requestAhead(
+        *url, [spoiled] { *spoiled = true; }, this);
+}
+
+void ReceiverService::dropRequestAhead() {
+    if (PeerExchange* exchange = m_ahead.exchange.data())
+        exchange->deleteLater();
+    m_ahead = {};
 }
 
 void ReceiverService::fetchRelativePaths(const SenderModel& sender, qsizetype maxPaths,

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,8 +80,10 @@ public:
     // One download attempt of file `index` saved under a name made from `name`. Never fails:
     // a failed or cancelled attempt marks the file "cancelled" and removes its partial file.
     // `done` is called when the attempt has ended.
+    // `answered` (optional) is called as soon as the file's whole answer is here, before the
+    // file is moved into place and recorded.
     void getFile(const QString& name, int index, const SenderModel& sender,
-                 std::function<void(bool received)> done = {});
+                 std::function<void(bool received)> done = {}, std::function<void()> answered = {});
     // Reports progress to the sender (file `fileIndex` + 1, or "0" with isCompleted true);
     // the answer is not waited for.
     void sendBackReceiverRealtimeData(const SenderModel& sender, int fileIndex = -1,
@@ -114,9 +117,13 @@ private:
     PercentageController& progress() const;
     bool isRunning(int index, const QObject* rows) const;
     void later(std::function<void()> work);
-    // `path` is a reserved, still empty name with a ".part" beside it that no other file's
-    // attempt is writing.
+    // `path` is a free name with a ".part" beside it that no other file's attempt is writing.
     bool isResumable(const QString& path, int index) const;
+    // Sends the request for file `index` now, for its download to adopt when it starts: the
+    // sender works on it while the file before is being recorded.
+    void requestAhead(int index, const SenderModel& sender);
+    void dropRequestAhead();
+    Result<QUrl> fileUrl(const SenderModel& sender, int index) const;
     void removeKeptParts();
     // Asks a sender for the relative paths of its files; `then` runs whatever the answer.
     void fetchRelativePaths(const SenderModel& sender, qsizetype maxPaths,
@@ -145,6 +152,15 @@ private:
     // and the top folders made for it so far.
     QStringList m_relativePaths;
     QHash<QString, QString> m_topFolders;
+    // The request sent ahead for the next file, if any; `spoiled` once its answer began before
+    // a download adopted it.
+    struct RequestAhead {
+        int index = -1;
+        QUrl url;
+        QPointer<PeerExchange> exchange;
+        std::shared_ptr<bool> spoiled;
+    };
+    RequestAhead m_ahead;
 };
 
 } // namespace dravnel
