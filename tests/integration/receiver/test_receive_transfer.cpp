@@ -229,10 +229,17 @@ private Q_SLOTS:
             QCOMPARE(m_sender->countOf(fileTarget(i)), 1);
             QCOMPARE(contentOf(files().at(i).savedPath), bodies[i]);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 5, kWaitMs);
-        QStringList reported = reportedFiles();
-        reported.sort();
-        QCOMPARE(reported, (QStringList{"0/true", "1/false", "2/false", "3/false", "4/false"}));
+        // The sender learns the reports in order: the first file's, then the newest waiting
+        // one each time (never less than the last file's), then the completion.
+        QTRY_COMPARE_WITH_TIMEOUT(SkarvelReceiver::pendingReports(), 0, kWaitMs);
+        const QStringList reported = reportedFiles();
+        QVERIFY2(reported.size() >= 3, qPrintable(reported.join(' ')));
+        QCOMPARE(reported.first(), QStringLiteral("1/false"));
+        QCOMPARE(reported.mid(reported.size() - 2), (QStringList{"4/false", "0/true"}));
+        for (qsizetype i = 1; i + 1 < reported.size(); ++i)
+            QVERIFY2(reported.at(i).section('/', 0, 0).toInt() >
+                         reported.at(i - 1).section('/', 0, 0).toInt(),
+                     qPrintable(reported.join(' ')));
     }
 
     void reportsCarryTheReceiverDetails() {

@@ -674,15 +674,33 @@ void ReceiverService::sendBackReceiverRealtimeData(const SenderModel& sender, in
         {"currentFile", QByteArray::number(fileIndex + 1)},
         {"isCompleted", isCompleted ? QByteArray("true") : QByteArray("false")},
     };
+    Report report{*url, headers, isCompleted};
+    if (!m_reportOnItsWay) {
+        postReport(std::move(report));
+        return;
+    }
+    // Each report travels on a connection of its own choosing: sent side by side, a later one
+    // could overtake an earlier one (the completion the last file's report).
+    if (!isCompleted && !m_waitingReports.isEmpty() && !m_waitingReports.last().completion)
+        m_waitingReports.last() = std::move(report);
+    else
+        m_waitingReports.append(std::move(report));
+}
+
+void ReceiverService::postReport(Report report) {
     PeerRequestLimits limits;
     limits.totalTimeoutMs = kReportTimeoutMs;
     limits.maxBodyBytes = 64 * 1024;
-    ++m_pendingReports;
+    m_reportOnItsWay = true;
     PeerRequest::postHeaders(
-        *url, headers, limits,
+        report.url, report.headers, limits,
         [this](PeerAnswer) {
-            if (--m_pendingReports == 0)
-                Q_EMIT reportsSettled();
+            m_reportOnItsWay = false;
+            if (!m_waitingReports.isEmpty()) {
+                postReport(m_waitingReports.takeFirst());
+                return;
+            }
+            Q_EMIT reportsSettled();
         },
         this);
 }

@@ -85,7 +85,8 @@ public:
     void getFile(const QString& name, int index, const SenderModel& sender,
                  std::function<void(bool received)> done = {}, std::function<void()> answered = {});
     // Reports progress to the sender (file `fileIndex` + 1, or "0" with isCompleted true);
-    // the answer is not waited for.
+    // the answer is not waited for. Reports go one at a time, so the sender learns them in
+    // order; of the progress reports waiting behind one on its way, only the newest is sent.
     void sendBackReceiverRealtimeData(const SenderModel& sender, int fileIndex = -1,
                                       bool isCompleted = true);
 
@@ -97,7 +98,7 @@ public:
     std::optional<qint64> secretCode() const { return m_secretCode; }
     // Progress reports still on their way; a program about to end waits for them (briefly)
     // so that the sender learns the transfer is complete.
-    int pendingReports() const { return m_pendingReports; }
+    int pendingReports() const { return int(m_waitingReports.size()) + (m_reportOnItsWay ? 1 : 0); }
 
 Q_SIGNALS:
     // A download attempt of file `index` ended; `path` is where it was (or would have been)
@@ -141,7 +142,14 @@ private:
     // Received files are recorded through it; transfers walking their files right now.
     ReceivedHistoryWriter* m_history;
     int m_transfersUnderWay = 0;
-    int m_pendingReports = 0;
+    struct Report {
+        QUrl url;
+        PeerRequest::Headers headers;
+        bool completion = false;
+    };
+    void postReport(Report report);
+    bool m_reportOnItsWay = false;
+    QList<Report> m_waitingReports;
     PeerRequest::Headers m_reportIdentity; // "os" and "hostName" of the progress reports
     // The attempt running for each file, so the transfer does not fetch a file again while a
     // restart of it runs.
