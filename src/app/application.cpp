@@ -117,7 +117,7 @@ int runApplication(int& argc, char** argv, LaunchTools* tools) {
     if (!files.isEmpty())
         services->openedFiles.open(files);
     DesktopNotifications notifications;
-    Attention attention(services->ui, services->transfers.receiver(), notifications,
+    Attention attention(services->ui, services->engine.engine().receiver(), notifications,
                         services->openedFiles);
     attention.setWindow(window);
 

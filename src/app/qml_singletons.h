@@ -168,7 +168,7 @@ struct PercentageWrapper {
 public:
     static dravnel::PercentageController* create(QQmlEngine*, QJSEngine*) {
         auto& s = AppServices::current();
-        return expose(&s.percentage());
+        return expose(&s.percentage);
     }
 };
 
@@ -180,7 +180,7 @@ struct ReceiverDataWrapper {
 public:
     static dravnel::ReceiverDataController* create(QQmlEngine*, QJSEngine*) {
         auto& s = AppServices::current();
-        return expose(&s.receiverData());
+        return expose(&s.receiverData);
     }
 };
 
@@ -192,7 +192,7 @@ struct RawTextWrapper {
 public:
     static dravnel::RawTextController* create(QQmlEngine*, QJSEngine*) {
         auto& s = AppServices::current();
-        return expose(&s.rawText());
+        return expose(&s.rawText);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app_services.h"
 #include "services/files/file_methods.h"
+#include "services/send/approval_request.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,6 +85,11 @@ QObject* ScriptedReceiver::connectTo(const QString& typed,
     return timer;
 }
 
+void ScriptedReceiver::cancel(int index) {
+    if (const CancelTokenPtr token = AppServices::current().percentage.cancelToken(index))
+        token->cancel();
+}
+
 TransferSupport::TransferSupport(QObject* parent)
     : QObject(parent) {}
 
@@ -114,25 +120,29 @@ bool TransferSupport::fileExists(const QString& path) const {
 }
 
 void TransferSupport::shareOnLoopback() {
-    ServiceHooks& hooks = AppServices::current().transfers.hooks();
-    hooks.testAddresses = QStringList{QStringLiteral("127.0.0.1")};
-    hooks.testPort = 0;
+    AppServices::current().engine.call([](TransferEngine& engine) {
+        engine.hooks().testAddresses = QStringList{QStringLiteral("127.0.0.1")};
+        engine.hooks().testPort = 0;
+    });
 }
 
 void TransferSupport::stopSharing() {
-    TransferServices& transfers = AppServices::current().transfers;
-    if (transfers.sender().isServing())
-        transfers.sender().closeServer();
-    transfers.hooks().testAddresses.reset();
-    transfers.hooks().testPort.reset();
+    AppServices::current().engine.call([](TransferEngine& engine) {
+        if (engine.sender().isServing())
+            engine.sender().closeServer();
+        engine.hooks().testAddresses.reset();
+        engine.hooks().testPort.reset();
+    });
 }
 
 bool TransferSupport::isReceivingFromBrowser() const {
-    return AppServices::current().browserUploads.isRunning();
+    return AppServices::current().engine.call(
+        [](TransferEngine& engine) { return engine.browserUploads.isRunning(); });
 }
 
 bool TransferSupport::isServing() const {
-    return AppServices::current().transfers.sender().isServing();
+    return AppServices::current().engine.call(
+        [](TransferEngine& engine) { return engine.sender().isServing(); });
 }
 
 int TransferSupport::askApproval(const QString& receiverName, const QString& receiverOs) {
@@ -144,11 +154,15 @@ int TransferSupport::askApproval(const QString& receiverName, const QString& rec
 }
 
 void TransferSupport::askApprovalOfShare(const QString& receiverName, const QString& receiverOs) {
-    AppServices::current().senderWiring.ask(std::make_shared<ApprovalRequest>(
-        receiverName, receiverOs, [this, receiverName](bool accepted) {
-            m_answers << receiverName +
-                             (accepted ? QStringLiteral(":true") : QStringLiteral(":false"));
-        }));
+    // Asked on the engine's thread, as the sender asks; the answer comes back here.
+    EngineThread& engine = AppServices::current().engine;
+    const auto answered = engine.toWindow<bool>(this, [this, receiverName](bool accepted) {
+        m_answers << receiverName + (accepted ? QStringLiteral(":true") : QStringLiteral(":false"));
+    });
+    engine.call([&](TransferEngine& transfers) {
+        transfers.hooks().approvalPrompt->ask(
+            std::make_shared<ApprovalRequest>(receiverName, receiverOs, answered));
+    });
 }
 
 void TransferSupport::scriptReceiver() {
@@ -237,7 +251,7 @@ void TransferSupport::setFileState(int index, const QString& status, double perc
         {QStringLiteral("downloaded"), FileStatus::Downloaded},
         {QStringLiteral("cancelled"), FileStatus::Cancelled},
     };
-    FileProgressModel& files = *AppServices::current().percentage().files();
+    FileProgressModel& files = *AppServices::current().percentage.files();
     files.setFileStatus(index, kStatuses.value(status, FileStatus::Waiting));
     files.setPercentage(index, percentage);
     files.setCancelled(index, cancelled);
@@ -245,36 +259,36 @@ void TransferSupport::setFileState(int index, const QString& status, double perc
 }
 
 void TransferSupport::setSavedPath(int index, const QString& path) {
-    AppServices::current().percentage().files()->setSavedPath(index, path);
+    AppServices::current().percentage.files()->setSavedPath(index, path);
 }
 
 void TransferSupport::setEstimatedTime(const QString& text) {
-    AppServices::current().percentage().setEstimatedTime(text);
+    AppServices::current().percentage.setEstimatedTime(text);
 }
 
 void TransferSupport::setSpeeds(double speed, double minSpeed, double maxSpeed) {
-    PercentageController& progress = AppServices::current().percentage();
+    PercentageController& progress = AppServices::current().percentage;
     progress.setSpeed(speed);
     progress.setMinSpeed(minSpeed);
     progress.setMaxSpeed(maxSpeed);
 }
 
 void TransferSupport::setFinished(bool finished, int totalSeconds) {
-    PercentageController& progress = AppServices::current().percentage();
+    PercentageController& progress = AppServices::current().percentage;
     progress.setIsFinished(finished);
     progress.setTotalTimeElapsed(totalSeconds);
 }
 
 void TransferSupport::setRawText(const QString& text) {
-    AppServices::current().rawText().setRawText(text);
+    AppServices::current().rawText.setRawText(text);
 }
 
 void TransferSupport::startAttempt(int index) {
-    AppServices::current().percentage().newCancelToken(index);
+    AppServices::current().percentage.newCancelToken(index);
 }
 
 bool TransferSupport::attemptCancelled(int index) const {
-    const CancelTokenPtr token = AppServices::current().percentage().cancelToken(index);
+    const CancelTokenPtr token = AppServices::current().percentage.cancelToken(index);
     return token && token->isCancelled();
 }
 

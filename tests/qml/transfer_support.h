@@ -29,6 +29,8 @@ public:
     QObject* connectTo(const QString& typed,
                        std::function<void(Result<SenderModel>)> done) override;
     QStringList scanDiagnostics() const override { return diagnostics; }
+    // Stops the attempt the test started (startAttempt), as the engine stops a download.
+    void cancel(int index) override;
 
     QList<SenderModel> senders;
     QStringList diagnostics;

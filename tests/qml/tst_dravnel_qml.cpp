@@ -104,7 +104,7 @@ public:
     // The apps list shows these applications from now on.
     Q_INVOKABLE void setInstalledApps(const QStringList& names) {
         m_apps = std::make_unique<ScriptedAppListing>(names);
-        AppServices::current().transfers.hooks().appListing = m_apps.get();
+        AppServices::current().setAppListing(m_apps.get());
     }
 
 private:

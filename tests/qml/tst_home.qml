@@ -237,10 +237,11 @@ Item {
             tryCompare(home.shareOptions, "visible", false)
 
             FilePicker.cancelled()
-            compare(SnackBar.text, "No file chosen")
+            // The sender hears the answer on its own thread and says so back.
+            tryCompare(SnackBar, "text", "No file chosen")
             verify(SnackBar.showing)
             verify(SnackBar.floating)
-            compare(home.isLoading, false)
+            tryCompare(home, "isLoading", false)
             verify(findChild(home, "homeCards").visible)
             verify(!findChild(home, "waitingView").visible)
         }

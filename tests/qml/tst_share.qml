@@ -271,7 +271,8 @@ Item {
             TransferSupport.askApprovalOfShare("Ann", "linux")
             tryCompare(UiBridge, "pendingApprovals", 1)
             TransferSupport.stopSharing()
-            compare(UiBridge.pendingApprovals, 0)
+            tryCompare(UiBridge, "pendingApprovals", 0)
+            tryVerify(() => TransferSupport.answers().length === 1)
             compare(TransferSupport.answers(), ["Ann:false"])
         }
 

@@ -1,7 +1,6 @@
 #include "tools/automation.h"
 
 #include "app_services.h"
-#include "services/send/skarvel_sender.h"
 #include "tools/item_lookup.h"
 #include "tools/window_readiness.h"
 
@@ -27,9 +26,7 @@ Automation::Automation(QQuickWindow& window, AppServices& services, QObject* par
     answer(QStringLiteral("ok ready"));
 }
 
-Automation::~Automation() {
-    m_services.transfers.hooks().filePicker = &m_services.filePicker;
-}
+Automation::~Automation() = default;
 
 void Automation::readCommands(const QByteArray& chunk) {
     m_buffer.append(chunk);
@@ -99,9 +96,9 @@ void Automation::measure(int durationMs) {
     auto counts = std::make_shared<Counts>();
     auto* scope = new QObject(this);
     connect(&m_window, &QQuickWindow::frameSwapped, scope, [counts] { ++counts->frames; });
-    connect(&m_services.percentage(), &PercentageController::speedChanged, scope,
+    connect(&m_services.percentage, &PercentageController::speedChanged, scope,
             [counts] { ++counts->speedUpdates; });
-    connect(m_services.percentage().files(), &QAbstractItemModel::dataChanged, scope,
+    connect(m_services.percentage.files(), &QAbstractItemModel::dataChanged, scope,
             [counts] { ++counts->rowUpdates; });
     auto* tick = new QTimer(scope);
     tick->setTimerType(Qt::PreciseTimer);
@@ -139,7 +136,7 @@ void Automation::run(const QStringList& command) {
     const QString name = command.value(0);
     const QStringList args = command.mid(1);
     const int timeout = 60000;
-    PercentageController* progress = &m_services.percentage();
+    PercentageController* progress = &m_services.percentage;
 
     if (name == QLatin1String("setup")) {
         // A finished introduction and the given user name, then the home page.
@@ -149,17 +146,14 @@ void Automation::run(const QStringList& command) {
         answer(QStringLiteral("ok"));
     } else if (name == QLatin1String("share-files") || name == QLatin1String("share-text")) {
         const bool text = name == QLatin1String("share-text");
-        if (text) {
+        // The files are the picker's next answer, as if chosen in its dialog.
+        if (text)
             m_services.sharing.setSharedText(args.value(0));
-            SkarvelSender::setSharedText(args.value(0));
-        } else {
-            m_files.paths = args;
-            m_services.transfers.hooks().filePicker = &m_files;
-        }
-        SkarvelSender::handleSharing({}, text, [this] {
-            m_services.transfers.hooks().filePicker = &m_services.filePicker;
-            if (SkarvelSender::isServing())
-                answer(QStringLiteral("ok ") + SkarvelSender::skarvelURL());
+        else
+            m_services.filePicker.answerNextWith(args);
+        m_services.sharing.share({}, text, [this](bool started) {
+            if (started)
+                answer(QStringLiteral("ok ") + m_services.sharing.shareDetails().skarvelURL);
             else
                 answer(QStringLiteral("error ") + m_services.snackBar.text());
         });
@@ -229,15 +223,15 @@ void Automation::run(const QStringList& command) {
             });
     } else if (name == QLatin1String("wait-text")) {
         waitFor(
-            timeout, [this] { return !m_services.rawText().rawText().isEmpty(); },
-            [this] { return m_services.rawText().rawText(); });
+            timeout, [this] { return !m_services.rawText.rawText().isEmpty(); },
+            [this] { return m_services.rawText.rawText(); });
     } else if (name == QLatin1String("wait-receivers-done")) {
         const int wanted = args.value(0).toInt();
         waitFor(
             timeout,
             [this, wanted] {
                 int done = 0;
-                for (const auto& [id, report] : m_services.receiverData().receiverData())
+                for (const auto& [id, report] : m_services.receiverData.receiverData())
                     done += report.isCompleted ? 1 : 0;
                 return done >= wanted;
             },
@@ -254,15 +248,19 @@ void Automation::run(const QStringList& command) {
         answer(QStringLiteral("ok"));
     } else if (name == QLatin1String("wait-shared")) {
         // Until the current share's files are the ones named (file names, in order).
+        const auto sharedFiles = [this] {
+            return m_services.engine.call(
+                [](TransferEngine& engine) { return engine.sender().fileList(); });
+        };
         waitFor(
             timeout,
-            [args] {
+            [args, sharedFiles] {
                 QStringList names;
-                for (const QString& path : SkarvelSender::fileList())
+                for (const QString& path : sharedFiles())
                     names << QFileInfo(path).fileName();
                 return names == args;
             },
-            [] { return SkarvelSender::fileList().join(QLatin1Char('\t')); });
+            [sharedFiles] { return sharedFiles().join(QLatin1Char('\t')); });
     } else if (name == QLatin1String("pid")) {
         answer(QStringLiteral("ok ") + QString::number(QCoreApplication::applicationPid()));
     } else if (name == QLatin1String("measure")) {

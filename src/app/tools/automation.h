@@ -27,13 +27,6 @@ public:
     ~Automation() override;
 
 private:
-    // Hands the sender service the files of the next share instead of the native dialog.
-    class ListedFiles : public FilePicker {
-    public:
-        void pickFiles(std::function<void(QStringList)> done) override { done(paths); }
-        QStringList paths;
-    };
-
     void readCommands(const QByteArray& chunk);
     void run(const QStringList& command);
     void answer(const QString& line);
@@ -47,7 +40,6 @@ private:
     AppServices& m_services;
     StandardInput m_input;
     QByteArray m_buffer;
-    ListedFiles m_files;
     bool m_busy = false;
     QList<QStringList> m_queue;
 };

@@ -116,7 +116,7 @@ QList<ScreenshotTour::Shot> ScreenshotTour::sideScreenShots() {
             {{}, pop(), {shell}},
             {{},
              [this, sampleApps] {
-                 m_services.transfers.hooks().appListing = sampleApps.get();
+                 m_services.setAppListing(sampleApps.get());
                  m_services.navigator.pushNamed(QStringLiteral("/apps"));
              },
              {apps, {}, appsListed}},
@@ -137,7 +137,7 @@ QList<ScreenshotTour::Shot> ScreenshotTour::sideScreenShots() {
             {{},
              [this] {
                  m_services.navigator.pop();
-                 m_services.transfers.hooks().appListing = nullptr;
+                 m_services.setAppListing(nullptr);
              },
              {shell}},
         };

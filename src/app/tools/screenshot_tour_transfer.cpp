@@ -5,8 +5,6 @@
 // network.
 #include "app_services.h"
 #include "methods/network.h"
-#include "methods/transfer_state.h"
-#include "services/send/skarvel_sender.h"
 #include "tools/screenshot_tour.h"
 #include "ui/receiver_actions.h"
 
@@ -105,7 +103,7 @@ public:
     }
     void receive(const SenderModel&, qint64, ShareType type) override {
         if (type == ShareType::RawText) {
-            AppServices::current().rawText().setRawText(QStringLiteral(
+            AppServices::current().rawText.setRawText(QStringLiteral(
                 "Meeting notes: the review moves to Thursday at 10:30 in room 4B. Please bring "
                 "the printed quarterly figures and the list of open questions from last week; "
                 "Ann will share the slides with everyone before noon."));
@@ -126,7 +124,7 @@ public:
             std::exchange(m_pending, {})(AccessAnswer{true, 1234567, ShareType::File});
     }
     static void showRunning() {
-        PercentageController& progress = AppServices::current().percentage();
+        PercentageController& progress = AppServices::current().percentage;
         FileProgressModel& files = *progress.files();
         files.setFileStatus(0, FileStatus::Downloaded);
         files.setPercentage(0, 100);
@@ -142,7 +140,7 @@ public:
     }
     // A restart brought the cancelled file in: every file is there.
     static void showAllReceived() {
-        FileProgressModel& files = *AppServices::current().percentage().files();
+        FileProgressModel& files = *AppServices::current().percentage.files();
         files.setCancelled(2, false);
         files.setFileStatus(2, FileStatus::Downloaded);
         files.setPercentage(2, 100);
@@ -150,7 +148,7 @@ public:
     }
     // One file cancelled and not restarted: the panel counts what arrived.
     static void showFinished() {
-        PercentageController& progress = AppServices::current().percentage();
+        PercentageController& progress = AppServices::current().percentage;
         FileProgressModel& files = *progress.files();
         for (int i : {1, 3}) {
             files.setFileStatus(i, FileStatus::Downloaded);
@@ -206,22 +204,25 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
         // Shares go to loopback on a free port: the tour never serves on a real network.
         {QStringLiteral("transfer-30-share-wide-dark"),
          [this, folder, look] {
-             m_services.transfers.hooks().testAddresses = QStringList{QStringLiteral("127.0.0.1")};
-             m_services.transfers.hooks().testPort = 0;
+             m_services.engine.call([](TransferEngine& engine) {
+                 engine.hooks().testAddresses = QStringList{QStringLiteral("127.0.0.1")};
+                 engine.hooks().testPort = 0;
+             });
              look(true);
              resize(kWide);
-             SkarvelSender::handleSharing(sampleFiles(*folder), false);
+             m_services.sharing.share(sampleFiles(*folder), false, {});
          },
          {share, {}, codeShown}},
         {QStringLiteral("transfer-31-share-wide-light"), [look] { look(false); }, {share}},
         {QStringLiteral("transfer-32-share-narrow-light"), [this] { resize(kNarrow); }, {share}},
         {QStringLiteral("transfer-33-share-narrow-dark"), [look] { look(true); }, {share}},
         {QStringLiteral("transfer-34-share-receivers-narrow-dark"),
-         [] {
-             methods::processReceiversData(report(4711, "Ann", "Quarterly report.pdf", 1, false));
-             methods::processReceiversData(report(815, "Bo", "", 0, true, 2));
+         [this] {
+             ReceiverDataController& receivers = m_services.receiverData;
+             receivers.processReceiversData(report(4711, "Ann", "Quarterly report.pdf", 1, false));
+             receivers.processReceiversData(report(815, "Bo", "", 0, true, 2));
              // One that cancelled a file: the count says so instead of "All files sent".
-             methods::processReceiversData(report(92, "Cy", "", 0, true, 1));
+             receivers.processReceiversData(report(92, "Cy", "", 0, true, 1));
          },
          {share}},
         {QStringLiteral("transfer-35-share-receivers-wide-dark"),
@@ -250,11 +251,13 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
         {{}, closeTopmost(), {share}},
         {{},
          [this] {
-             SkarvelSender::closeServer();
-             m_services.receiverData().clear();
+             m_services.engine.call([](TransferEngine& engine) {
+                 engine.sender().closeServer();
+                 engine.hooks().testAddresses.reset();
+                 engine.hooks().testPort.reset();
+             });
+             m_services.receiverData.clear();
              m_services.navigator.clearAndOpenHome();
-             m_services.transfers.hooks().testAddresses.reset();
-             m_services.transfers.hooks().testPort.reset();
          },
          {shell}},
 
@@ -383,8 +386,8 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
         {{},
          [this, look] {
              m_services.setReceiverActions(nullptr);
-             m_services.percentage().setIsFinished(false);
-             m_services.percentage().setTotalTimeElapsed(0);
+             m_services.percentage.setIsFinished(false);
+             m_services.percentage.setTotalTimeElapsed(0);
              look(true);
              resize(kWide);
              m_services.navigator.clearAndOpenHome();

@@ -50,7 +50,8 @@ SelfTest::~SelfTest() {
 void SelfTest::start(QQmlApplicationEngine& engine, QQuickWindow& window, AppServices& services) {
     // The Receive page scans when it opens: with no local address there is nothing to probe,
     // so the self-test never reaches the network.
-    services.transfers.hooks().testAddresses = QStringList{};
+    services.engine.call(
+        [](TransferEngine& engine) { engine.hooks().testAddresses = QStringList{}; });
 
     // Every view must compile, including those no route reaches yet.
     QDirIterator files(QStringLiteral(":/qt/qml/Dravnel"), {QStringLiteral("*.qml")}, QDir::Files,

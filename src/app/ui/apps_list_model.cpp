@@ -8,7 +8,7 @@
 namespace dravnel {
 
 AppsListModel::AppsListModel(QObject* parent)
-    : AppsListModel(AppServices::current().transfers.appListing(), AppServices::current().sharing,
+    : AppsListModel(AppServices::current().appListing(), AppServices::current().sharing,
                     AppServices::current().navigator, AppServices::current().snackBar, parent) {}
 
 AppsListModel::AppsListModel(AppListing& listing, Sharing& sharing, Navigator& navigator,

@@ -1,41 +1,45 @@
 #include "ui/browser_receive_model.h"
 
 #include "app_services.h"
+#include "engine/engine_thread.h"
 #include "services/receive/browser_upload_service.h"
 
 namespace dravnel {
 
 BrowserReceiveModel::BrowserReceiveModel(QObject* parent)
-    : BrowserReceiveModel(AppServices::current().browserUploads, parent) {}
+    : BrowserReceiveModel(AppServices::current().engine, parent) {}
 
-BrowserReceiveModel::BrowserReceiveModel(BrowserUploadService& service, QObject* parent)
+BrowserReceiveModel::BrowserReceiveModel(EngineThread& engine, QObject* parent)
     : QObject(parent)
-    , m_service(service)
-    , m_uploads(service) {
-    connect(&service, &BrowserUploadService::runningChanged, this,
-            &BrowserReceiveModel::runningChanged);
-}
+    , m_engine(engine)
+    , m_uploads(engine.engine().browserUploads) {}
 
 BrowserReceiveModel::~BrowserReceiveModel() {
-    m_service.stop();
+    m_engine.post([](TransferEngine& engine) { engine.browserUploads.stop(); });
 }
 
-bool BrowserReceiveModel::running() const {
-    return m_service.isRunning();
-}
-
-QString BrowserReceiveModel::pageAddress() const {
-    return m_service.pageAddress();
-}
-
-void BrowserReceiveModel::start() {
-    const Result<> started = m_service.start();
-    m_error = started ? QString() : started.error();
+void BrowserReceiveModel::setState(bool running, const QString& pageAddress, const QString& error) {
+    m_running = running;
+    m_pageAddress = pageAddress;
+    m_error = error;
     Q_EMIT runningChanged();
 }
 
+void BrowserReceiveModel::start() {
+    const auto started = m_engine.toWindow<bool, QString, QString>(
+        this, [this](bool running, const QString& address, const QString& error) {
+            setState(running, address, error);
+        });
+    m_engine.post([started](TransferEngine& engine) {
+        const Result<> result = engine.browserUploads.start();
+        started(result.ok(), engine.browserUploads.pageAddress(),
+                result ? QString() : result.error());
+    });
+}
+
 void BrowserReceiveModel::stop() {
-    m_service.stop();
+    setState(false, {}, {});
+    m_engine.post([](TransferEngine& engine) { engine.browserUploads.stop(); });
 }
 
 } // namespace dravnel

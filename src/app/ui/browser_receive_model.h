@@ -7,7 +7,7 @@
 
 namespace dravnel {
 
-class BrowserUploadService;
+class EngineThread;
 
 // "Receive from a browser" as the Receive page shows it: starts the upload page, tells its
 // address (shown as a QR code), lists what arrives, and stops. The page stops when this model
@@ -21,13 +21,13 @@ class BrowserReceiveModel : public QObject {
     Q_PROPERTY(QString error READ error NOTIFY runningChanged)
     Q_PROPERTY(dravnel::BrowserUploadsModel* uploads READ uploads CONSTANT)
 public:
-    // The running program's upload page.
+    // The running program's upload page, served on the engine's thread.
     explicit BrowserReceiveModel(QObject* parent = nullptr);
-    explicit BrowserReceiveModel(BrowserUploadService& service, QObject* parent = nullptr);
+    explicit BrowserReceiveModel(EngineThread& engine, QObject* parent = nullptr);
     ~BrowserReceiveModel() override;
 
-    bool running() const;
-    QString pageAddress() const;
+    bool running() const { return m_running; }
+    QString pageAddress() const { return m_pageAddress; }
     QString error() const { return m_error; }
     BrowserUploadsModel* uploads() { return &m_uploads; }
 
@@ -38,8 +38,12 @@ Q_SIGNALS:
     void runningChanged();
 
 private:
-    BrowserUploadService& m_service;
+    void setState(bool running, const QString& pageAddress, const QString& error);
+
+    EngineThread& m_engine;
     BrowserUploadsModel m_uploads;
+    bool m_running = false;
+    QString m_pageAddress;
     QString m_error;
 };
 

@@ -14,10 +14,10 @@
 namespace dravnel {
 
 ProgressPageModel::ProgressPageModel(QObject* parent)
-    : ProgressPageModel(AppServices::current().receiverActions(),
-                        AppServices::current().percentage(), AppServices::current().rawText(),
-                        AppServices::current().snackBar, AppServices::current().clipboard,
-                        AppServices::current().navigator, parent) {}
+    : ProgressPageModel(AppServices::current().receiverActions(), AppServices::current().percentage,
+                        AppServices::current().rawText, AppServices::current().snackBar,
+                        AppServices::current().clipboard, AppServices::current().navigator,
+                        parent) {}
 
 ProgressPageModel::ProgressPageModel(ReceiverActions& receiver, PercentageController& progress,
                                      RawTextController& rawText, SnackBarQueue& snackBar,
@@ -66,13 +66,7 @@ QString ProgressPageModel::timeTaken() const {
 }
 
 int ProgressPageModel::receivedCount() const {
-    const FileProgressModel& files = *m_progress.files();
-    int count = 0;
-    for (int row = 0; row < files.size(); ++row) {
-        if (files.at(row).isReceived)
-            ++count;
-    }
-    return count;
+    return m_progress.files()->receivedCount();
 }
 
 int ProgressPageModel::filesCount() const {
@@ -84,7 +78,9 @@ void ProgressPageModel::start() {
         return;
     m_started = true;
     const qint64 count = std::clamp<qint64>(m_sender.filesCount.value_or(0), 0, kMaxFilesCount);
+    // Fresh rows here at once, and the same in the transfer's own state before it starts.
     m_progress.generatePercentageList(int(count));
+    m_receiver.prepare(int(count));
     m_receiver.receive(m_sender, m_code, m_type);
     if (!isRawText())
         loadNames();
@@ -116,8 +112,7 @@ void ProgressPageModel::cancel(int row) {
     if (!files.isValidRow(row))
         return;
     files.setCancelled(row, true);
-    if (const CancelTokenPtr token = m_progress.cancelToken(row))
-        token->cancel();
+    m_receiver.cancel(row);
 }
 
 void ProgressPageModel::restart(int row) {
@@ -158,6 +153,7 @@ bool ProgressPageModel::exportText(const QString& typedName) {
 void ProgressPageModel::leave() {
     m_progress.setTotalTimeElapsed(0);
     m_progress.setIsFinished(false);
+    m_receiver.leave();
     m_navigator.clearAndOpenHome();
 }
 

@@ -11,13 +11,14 @@ namespace dravnel {
 
 ReceivePageModel::ReceivePageModel(QObject* parent)
     : ReceivePageModel(AppServices::current().receiverActions(), AppServices::current().snackBar,
-                       parent) {}
+                       AppServices::current().avatars, parent) {}
 
 ReceivePageModel::ReceivePageModel(ReceiverActions& receiver, SnackBarQueue& snackBar,
-                                   QObject* parent)
+                                   SenderAvatars& avatars, QObject* parent)
     : QObject(parent)
     , m_receiver(receiver)
-    , m_snackBar(snackBar) {
+    , m_snackBar(snackBar)
+    , m_senders(avatars) {
     m_senders.setParent(this);
     m_resizeSettle.setSingleShot(true);
     m_resizeSettle.setInterval(kResizeSettleMs);

@@ -11,6 +11,7 @@
 namespace dravnel {
 
 class ReceiverActions;
+class SenderAvatars;
 class SnackBarQueue;
 
 // What the Receive page does: scan for senders, list them, ask the chosen one for access and
@@ -44,7 +45,8 @@ public:
 
     // Reaches the receiving side and the snack bar of the running program.
     explicit ReceivePageModel(QObject* parent = nullptr);
-    ReceivePageModel(ReceiverActions& receiver, SnackBarQueue& snackBar, QObject* parent = nullptr);
+    ReceivePageModel(ReceiverActions& receiver, SnackBarQueue& snackBar, SenderAvatars& avatars,
+                     QObject* parent = nullptr);
     ~ReceivePageModel() override;
 
     View view() const;

@@ -11,11 +11,9 @@
 
 namespace dravnel {
 
-class ReceiverService;
-
 // What the Receive and Progress pages ask of the receiving side. The program uses the receiver
-// service (ServiceReceiverActions); the views' tests and the screenshot tour put a scripted
-// stand-in in its place (AppServices::setReceiverActions).
+// service on the engine's thread (EngineReceiverActions); the views' tests and the screenshot tour
+// put a scripted stand-in in its place (AppServices::setReceiverActions).
 class ReceiverActions {
 public:
     using AccessResult = Result<AccessAnswer>;
@@ -38,27 +36,14 @@ public:
     virtual QObject* connectTo(const QString& typed, std::function<void(Result<SenderModel>)> done);
     // Why the last scan listed nobody, in lines for the user; none by default.
     virtual QStringList scanDiagnostics() const { return {}; }
-};
 
-// The real receiving side: the program's receiver service and FileMethods.
-class ServiceReceiverActions : public ReceiverActions {
-public:
-    explicit ServiceReceiverActions(ReceiverService& receiver)
-        : m_receiver(receiver) {}
-
-    QObject* scan(std::function<void(QList<SenderModel>)> done, QObject* parent) override;
-    QObject* isRequestAccepted(const SenderModel& sender,
-                               std::function<void(AccessResult)> done) override;
-    void receive(const SenderModel& sender, qint64 code, ShareType type) override;
-    void getFile(const QString& name, int index, const SenderModel& sender) override;
-    void getFileNames(const SenderModel& sender,
-                      std::function<void(std::optional<QStringList>)> done) override;
-    QObject* connectTo(const QString& typed,
-                       std::function<void(Result<SenderModel>)> done) override;
-    QStringList scanDiagnostics() const override;
-
-private:
-    ReceiverService& m_receiver;
+    // What the Progress page does to the transfer's own state, which the window only sees a
+    // copy of: fresh rows for a transfer about to start, a file cancelled (its download
+    // stopped), the finished look reset when the page is left. Nothing by default: a stand-in
+    // has no state but the window's.
+    virtual void prepare(int filesCount) { Q_UNUSED(filesCount) }
+    virtual void cancel(int index) { Q_UNUSED(index) }
+    virtual void leave() {}
 };
 
 } // namespace dravnel

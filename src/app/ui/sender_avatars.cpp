@@ -8,15 +8,6 @@
 
 namespace dravnel {
 
-namespace {
-
-// The provider may be asked from Qt Quick's image loading thread.
-QMutex g_mutex;
-QHash<QString, QImage> g_images;
-quint64 g_nextKey = 1;
-
-} // namespace
-
 QImage SenderAvatars::decode(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -40,30 +31,31 @@ QUrl SenderAvatars::add(const QByteArray& bytes) {
     QImage image = decode(bytes);
     if (image.isNull())
         return {};
-    QMutexLocker lock(&g_mutex);
-    const QString key = QString::number(g_nextKey++);
-    g_images.insert(key, std::move(image));
+    const QMutexLocker lock(&m_mutex);
+    const QString key = QString::number(m_nextKey++);
+    m_images.insert(key, std::move(image));
     return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(kProviderId), key));
 }
 
 void SenderAvatars::remove(const QUrl& url) {
     if (url.scheme() != QLatin1String("image") || url.host() != QLatin1String(kProviderId))
         return;
-    QMutexLocker lock(&g_mutex);
-    g_images.remove(url.path().mid(1));
+    const QMutexLocker lock(&m_mutex);
+    m_images.remove(url.path().mid(1));
 }
 
-QImage SenderAvatars::image(const QString& key) {
-    QMutexLocker lock(&g_mutex);
-    return g_images.value(key);
+QImage SenderAvatars::image(const QString& key) const {
+    const QMutexLocker lock(&m_mutex);
+    return m_images.value(key);
 }
 
-SenderAvatarProvider::SenderAvatarProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image) {}
+SenderAvatarProvider::SenderAvatarProvider(const SenderAvatars& avatars)
+    : QQuickImageProvider(QQuickImageProvider::Image)
+    , m_avatars(avatars) {}
 
 QImage SenderAvatarProvider::requestImage(const QString& id, QSize* size,
                                           const QSize& requestedSize) {
-    QImage image = SenderAvatars::image(id);
+    QImage image = m_avatars.image(id);
     if (size)
         *size = image.size();
     if (!image.isNull() && requestedSize.isValid() && !requestedSize.isEmpty())

@@ -9,6 +9,10 @@ namespace {
 const QUrl kDefaultAvatar(QStringLiteral("qrc:/") + app_data::kDefaultAvatarPath);
 }
 
+SenderListModel::SenderListModel(SenderAvatars& avatars, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_avatarSet(avatars) {}
+
 SenderListModel::~SenderListModel() {
     forgetAvatars();
 }
@@ -54,14 +58,14 @@ void SenderListModel::setSenders(const QList<SenderModel>& senders) {
     forgetAvatars();
     m_senders = senders;
     for (const SenderModel& sender : senders)
-        m_avatars.append(sender.avatar ? SenderAvatars::add(*sender.avatar) : QUrl());
+        m_avatars.append(sender.avatar ? m_avatarSet.add(*sender.avatar) : QUrl());
     endResetModel();
     Q_EMIT countChanged();
 }
 
 void SenderListModel::forgetAvatars() {
     for (const QUrl& avatar : std::as_const(m_avatars))
-        SenderAvatars::remove(avatar);
+        m_avatarSet.remove(avatar);
     m_avatars.clear();
 }
 

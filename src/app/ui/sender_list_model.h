@@ -8,6 +8,8 @@
 
 namespace dravnel {
 
+class SenderAvatars;
+
 // The senders a scan found, as the Receive page's cards show them.
 class SenderListModel : public QAbstractListModel {
     Q_OBJECT
@@ -23,7 +25,8 @@ public:
         AvatarUrlRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    // The senders' pictures go into `avatars`, which outlives this model.
+    explicit SenderListModel(SenderAvatars& avatars, QObject* parent = nullptr);
     ~SenderListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +41,8 @@ Q_SIGNALS:
 
 private:
     void forgetAvatars();
+
+    SenderAvatars& m_avatarSet;
 
     QList<SenderModel> m_senders;
     QList<QUrl> m_avatars; // empty where the sender sent no usable picture

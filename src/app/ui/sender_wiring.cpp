@@ -1,64 +1,73 @@
 #include "ui/sender_wiring.h"
 
-#include "app_services.h"
+#include "engine/engine_thread.h"
 #include "services/send/sender_service.h"
+#include "ui/share_page_model.h"
+#include "ui/sharing.h"
+#include "ui/ui_bridge.h"
 
 namespace dravnel {
 
-SenderWiring::SenderWiring(AppServices& services)
-    : m_services(services) {}
+SenderWiring::SenderWiring(UiBridge& ui, Sharing& sharing, QObject* parent)
+    : QObject(parent)
+    , m_ui(ui)
+    , m_sharing(sharing) {}
 
 SenderWiring::~SenderWiring() {
-    m_services.sharing.setHandler({});
+    m_sharing.setHandler({});
 }
 
-void SenderWiring::attach(SenderService& sender) {
-    Sharing& sharing = m_services.sharing;
-    sharing.setHandler([&sharing, &sender](const QStringList& appList, bool isRawText,
-                                           std::function<void()> done) {
-        sender.setSharedText(sharing.sharedText());
-        sender.handleSharing(appList, isRawText, std::move(done));
+void SenderWiring::attach(EngineThread& engine, EngineApprovalPrompt& prompt) {
+    m_engine = &engine;
+    m_prompt = &prompt;
+    m_sharing.setHandler([this](const QStringList& appList, bool isRawText, Sharing::Done done) {
+        // The sheet or dialog the share was started from goes at once.
+        m_ui.closeTopmostRoute();
+        const auto outcome = m_engine->toWindow<ShareError, SharePageModel::Details>(
+            this, [this, isRawText, done = std::move(done)](
+                      const ShareError& error, const SharePageModel::Details& details) {
+                if (error.hasErr) {
+                    m_ui.showSnackBar(error.errMsg.value_or(QString()));
+                } else {
+                    m_sharing.setShareDetails(details);
+                    m_ui.openSharePage(isRawText);
+                }
+                if (done)
+                    done(!error.hasErr);
+            });
+        m_engine->post(
+            [appList, isRawText, outcome, text = m_sharing.sharedText()](TransferEngine& engine) {
+                SenderService& sender = engine.sender();
+                sender.setSharedText(text);
+                sender.share(appList, isRawText, [&sender, outcome](const ShareError& error) {
+                    outcome(error, SharePageModel::Details::of(sender));
+                });
+            });
     });
-    QObject::connect(&sender, &SenderService::shareStarted, &m_context, [this] { denyPending(); });
-    QObject::connect(&sender, &SenderService::shareStopped, &m_context, [this] { denyPending(); });
-    QObject::connect(&sender, &SenderService::notice, &m_context,
-                     [this](const QString& message) { m_services.ui.showSnackBar(message); });
+    connect(&engine.engine().sender(), &SenderService::notice, this,
+            [this](const QString& message) { m_ui.showSnackBar(message); });
 }
 
-void SenderWiring::closeTopRoute() {
-    m_services.ui.closeTopmostRoute();
+void SenderWiring::open(const ApprovalQuestion& question) {
+    const int key = question.key;
+    const int id = m_ui.askApproval(
+        question.receiverName, question.receiverOs,
+        [this, key](bool accepted) {
+            m_dialogs.remove(key);
+            if (m_engine)
+                m_engine->post([prompt = m_prompt, key, accepted](TransferEngine&) {
+                    prompt->answer(key, accepted);
+                });
+        },
+        question.receiverAddress, question.isRawText, question.isUpload);
+    m_dialogs.insert(key, id);
 }
 
-void SenderWiring::showSnackBar(const QString& text) {
-    m_services.ui.showSnackBar(text);
-}
-
-void SenderWiring::openSharePage(bool isRawText) {
-    m_services.ui.openSharePage(isRawText);
-}
-
-void SenderWiring::ask(const ApprovalRequestPtr& request) {
-    // The pending prompt keeps the request until the user answers; a receiver that goes away
-    // first takes its dialog with it.
-    UiBridge& ui = m_services.ui;
-    const int id = ui.askApproval(
-        request->receiverName(), request->receiverOs(),
-        [request](bool accepted) { request->answer(accepted); }, request->receiverAddress(),
-        request->isRawText(), request->isUpload());
-    m_pending.insert(id, request);
-    QObject::connect(request.get(), &ApprovalRequest::answered, &m_context,
-                     [this, id] { m_pending.remove(id); });
-    QObject::connect(request.get(), &ApprovalRequest::abandoned, &m_context, [this, &ui, id] {
-        m_pending.remove(id);
-        ui.withdrawApproval(id);
-    });
-}
-
-void SenderWiring::denyPending() {
-    const auto pending = std::exchange(m_pending, {});
-    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-        m_services.ui.withdrawApproval(it.key());
-        it.value()->answer(false);
+void SenderWiring::withdraw(int key) {
+    if (const auto found = m_dialogs.constFind(key); found != m_dialogs.constEnd()) {
+        const int id = *found;
+        m_dialogs.erase(found);
+        m_ui.withdrawApproval(id);
     }
 }
 

@@ -1,41 +1,41 @@
 #pragma once
 
-#include "services/send/approval_prompt.h"
-#include "services/send/sender_navigation.h"
+#include "engine/engine_approval_prompt.h"
 
 #include <QHash>
 #include <QObject>
 
 namespace dravnel {
 
-class AppServices;
-class SenderService;
+class EngineThread;
+class Sharing;
+class UiBridge;
 
-// Connects the sender service to the window: its navigation and snack bars go through UiBridge,
-// its approval requests become "Request from receiver" dialogs, and the home screens' Sender
-// singleton starts real shares. AppServices installs it as the service's hooks.
-class SenderWiring : public SenderNavigation, public ApprovalPrompt {
+// The window's side of the sender: the home screens' shares go to the sender on the engine's
+// thread, and what comes back decides the window (the Share page, or a snack bar saying why
+// not); the engine's approval requests become "Request from receiver" dialogs whose answers go
+// back to it.
+class SenderWiring : public QObject {
+    Q_OBJECT
 public:
-    explicit SenderWiring(AppServices& services);
+    SenderWiring(UiBridge& ui, Sharing& sharing, QObject* parent = nullptr);
     ~SenderWiring() override;
 
-    // Starts following `sender`: the Sender singleton's shares go to it, and a share that
-    // starts or stops closes the dialogs still open.
-    void attach(SenderService& sender);
+    // Starts working with the engine and its approval prompt (which lives on the engine's
+    // thread and is only reached there).
+    void attach(EngineThread& engine, EngineApprovalPrompt& prompt);
 
-    void closeTopRoute() override;
-    void showSnackBar(const QString& text) override;
-    void openSharePage(bool isRawText) override;
-    void ask(const ApprovalRequestPtr& request) override;
+    // Shows the dialog of request `question.key`.
+    void open(const ApprovalQuestion& question);
+    // Closes the dialog of request `key`, whose answer is no longer wanted.
+    void withdraw(int key);
 
 private:
-    // Closes every open approval dialog and denies its request: the share it asked for has
-    // stopped, or another share has taken its place.
-    void denyPending();
-
-    AppServices& m_services;
-    QHash<int, ApprovalRequestPtr> m_pending; // open approval dialogs, by prompt id
-    QObject m_context;                        // the connections made here end with this object
+    UiBridge& m_ui;
+    Sharing& m_sharing;
+    EngineThread* m_engine = nullptr;
+    EngineApprovalPrompt* m_prompt = nullptr;
+    QHash<int, int> m_dialogs; // request key -> dialog id
 };
 
 } // namespace dravnel

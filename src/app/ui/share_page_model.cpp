@@ -5,26 +5,40 @@
 
 namespace dravnel {
 
-SharePageModel::SharePageModel(QObject* parent)
-    : SharePageModel(AppServices::current().transfers.sender(), parent) {}
-
-SharePageModel::SharePageModel(SenderService& sender, QObject* parent)
-    : QObject(parent)
-    , m_sender(sender) {
+SharePageModel::Details SharePageModel::Details::of(const SenderService& sender) {
     const SenderModel info = sender.getServerInfo();
-    m_skarvelURL = sender.skarvelURL();
-    m_ip = info.ip.value_or(QString());
-    m_os = info.os;
-    m_version = info.version;
-    m_hasMultipleFiles = sender.hasMultipleFiles();
-    const QStringList others = sender.serverAddresses().mid(1);
-    if (!others.isEmpty())
-        m_otherAddressesText =
-            QStringLiteral("Also reachable at ") + others.join(QStringLiteral(", "));
+    return Details{sender.skarvelURL(),       info.ip.value_or(QString()),    info.os, info.version,
+                   sender.hasMultipleFiles(), sender.serverAddresses().mid(1)};
+}
+
+SharePageModel::SharePageModel(QObject* parent)
+    : SharePageModel(
+          AppServices::current().sharing.shareDetails(),
+          [] {
+              // The receivers go with the share (the window forgets its copy).
+              AppServices::current().engine.post([](TransferEngine& engine) {
+                  engine.sender().closeServer();
+                  engine.receivers.clear();
+              });
+          },
+          parent) {}
+
+SharePageModel::SharePageModel(const Details& details, std::function<void()> closeServer,
+                               QObject* parent)
+    : QObject(parent)
+    , m_details(details)
+    , m_closeServer(std::move(closeServer)) {}
+
+QString SharePageModel::otherAddressesText() const {
+    if (m_details.otherAddresses.isEmpty())
+        return {};
+    return QStringLiteral("Also reachable at ") +
+           m_details.otherAddresses.join(QStringLiteral(", "));
 }
 
 void SharePageModel::closeServer() {
-    m_sender.closeServer();
+    if (m_closeServer)
+        m_closeServer();
 }
 
 } // namespace dravnel

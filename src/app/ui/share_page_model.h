@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace dravnel {
 
@@ -20,29 +22,38 @@ class SharePageModel : public QObject {
     // The other addresses the share is served on (other networks of this computer), with the
     // words that introduce them; empty when there is only one.
     Q_PROPERTY(QString otherAddressesText READ otherAddressesText CONSTANT)
-public:
-    // Shows the running program's share.
-    explicit SharePageModel(QObject* parent = nullptr);
-    explicit SharePageModel(SenderService& sender, QObject* parent = nullptr);
 
-    QString skarvelURL() const { return m_skarvelURL; }
-    QString ip() const { return m_ip; }
-    QString os() const { return m_os; }
-    QString version() const { return m_version; }
-    bool hasMultipleFiles() const { return m_hasMultipleFiles; }
-    QString otherAddressesText() const { return m_otherAddressesText; }
+public:
+    // The share as the sender had it once it started, taken on the sender's thread.
+    struct Details {
+        QString skarvelURL;
+        QString ip;
+        QString os;
+        QString version;
+        bool hasMultipleFiles = false;
+        QStringList otherAddresses;
+
+        static Details of(const SenderService& sender);
+    };
+
+    // Shows the running program's latest share, and stops it through its engine.
+    explicit SharePageModel(QObject* parent = nullptr);
+    SharePageModel(const Details& details, std::function<void()> closeServer,
+                   QObject* parent = nullptr);
+
+    QString skarvelURL() const { return m_details.skarvelURL; }
+    QString ip() const { return m_details.ip; }
+    QString os() const { return m_details.os; }
+    QString version() const { return m_details.version; }
+    bool hasMultipleFiles() const { return m_details.hasMultipleFiles; }
+    QString otherAddressesText() const;
 
     // Stops the server; downloads under way run to their end.
     Q_INVOKABLE void closeServer();
 
 private:
-    SenderService& m_sender;
-    QString m_skarvelURL;
-    QString m_ip;
-    QString m_os;
-    QString m_version;
-    bool m_hasMultipleFiles = false;
-    QString m_otherAddressesText;
+    Details m_details;
+    std::function<void()> m_closeServer;
 };
 
 } // namespace dravnel

@@ -15,18 +15,22 @@ void Sharing::setSharedText(const QString& text) {
 }
 
 void Sharing::handleSharing(const QStringList& appList, bool isRawText, const QJSValue& done) {
-    auto finished = [done]() mutable {
+    share(appList, isRawText, [done](bool) mutable {
         if (done.isCallable()) {
             const QJSValue result = done.call();
             if (result.isError())
                 qWarning().noquote() << "Share callback failed:" << result.toString();
         }
-    };
+    });
+}
+
+void Sharing::share(const QStringList& appList, bool isRawText, Done done) {
     if (!m_handler) {
-        finished();
+        if (done)
+            done(false);
         return;
     }
-    m_handler(appList, isRawText, std::move(finished));
+    m_handler(appList, isRawText, std::move(done));
 }
 
 int Sharing::shareDroppedFiles(const QList<QUrl>& urls) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/share_page_model.h"
+
 #include <QJSValue>
 #include <QList>
 #include <QObject>
@@ -13,14 +15,16 @@ namespace dravnel {
 class QmlFilePicker;
 
 // The home screens' way into the sender service: the text of a text share and handleSharing.
-// The work is done by the installed handler (the sender service in the program, a fake in tests).
+// The work is done by the installed handler (the sender on the engine's thread in the program, a
+// fake in tests); it keeps what the Share page shows of the share that started.
 class Sharing : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString sharedText READ sharedText WRITE setSharedText NOTIFY sharedTextChanged)
 public:
-    // Runs one share; calls `done` once the Share page is open or the failure has been shown.
-    using Handler =
-        std::function<void(const QStringList& appList, bool isRawText, std::function<void()> done)>;
+    // Runs one share; calls `done` once the Share page is open (true) or the failure has been
+    // shown (false).
+    using Done = std::function<void(bool started)>;
+    using Handler = std::function<void(const QStringList& appList, bool isRawText, Done done)>;
 
     using QObject::QObject;
 
@@ -31,10 +35,14 @@ public:
 
     QString sharedText() const { return m_sharedText; }
     void setSharedText(const QString& text);
+    // The latest share that started, as the Share page shows it.
+    const SharePageModel::Details& shareDetails() const { return m_shareDetails; }
+    void setShareDetails(const SharePageModel::Details& details) { m_shareDetails = details; }
 
     // `done`, when a function, is called without arguments when the share has started or failed.
     Q_INVOKABLE void handleSharing(const QStringList& appList = {}, bool isRawText = false,
                                    const QJSValue& done = {});
+    void share(const QStringList& appList, bool isRawText, Done done);
 
     // Shares files dropped on the window: those that are local, existing regular files. Answers
     // how many were taken (none: nothing starts).
@@ -49,6 +57,7 @@ private:
     Handler m_handler;
     QmlFilePicker* m_filePicker = nullptr;
     QString m_sharedText;
+    SharePageModel::Details m_shareDetails;
 };
 
 } // namespace dravnel

@@ -37,6 +37,7 @@ QHash<int, QByteArray> FileProgressModel::roleNames() const {
 void FileProgressModel::reset(int count) {
     beginResetModel();
     m_rows.assign(size_t(qMax(0, count)), Row{});
+    m_receivedCount = 0;
     endResetModel();
     Q_EMIT countChanged();
 }
@@ -62,6 +63,8 @@ void FileProgressModel::setCancelled(int row, bool value) {
 }
 
 void FileProgressModel::setReceived(int row, bool value) {
+    if (isValidRow(row) && at(row).isReceived != value)
+        m_receivedCount += value ? 1 : -1;
     update(row, &Row::isReceived, value, IsReceivedRole);
 }
 
@@ -75,6 +78,31 @@ void FileProgressModel::setSavedPath(int row, const QString& value) {
 
 void FileProgressModel::setReconnecting(int row, bool value) {
     update(row, &Row::reconnecting, value, ReconnectingRole);
+}
+
+void FileProgressModel::assign(int row, const Row& state) {
+    if (!isValidRow(row))
+        return;
+    Row& slot = m_rows[size_t(row)];
+    QList<int> roles;
+    const auto take = [&roles](auto& field, const auto& value, Role role) {
+        if (field == value)
+            return;
+        field = value;
+        roles.append(role);
+    };
+    if (slot.isReceived != state.isReceived)
+        m_receivedCount += state.isReceived ? 1 : -1;
+    take(slot.percentage, state.percentage, PercentageRole);
+    take(slot.isCancelled, state.isCancelled, IsCancelledRole);
+    take(slot.isReceived, state.isReceived, IsReceivedRole);
+    take(slot.fileStatus, state.fileStatus, FileStatusRole);
+    take(slot.savedPath, state.savedPath, SavedPathRole);
+    take(slot.reconnecting, state.reconnecting, ReconnectingRole);
+    if (roles.isEmpty())
+        return;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, roles);
 }
 
 PercentageController::PercentageController(QObject* parent)

@@ -57,6 +57,10 @@ public:
     void setFileStatus(int row, FileStatus value);
     void setSavedPath(int row, const QString& value);
     void setReconnecting(int row, bool value);
+    // Takes every field of `state` for `row` at once; one change names the fields that differ.
+    void assign(int row, const Row& state);
+    // The rows received, counted as they change rather than by walking every row.
+    int receivedCount() const { return m_receivedCount; }
 
 Q_SIGNALS:
     void countChanged();
@@ -65,6 +69,7 @@ private:
     template <typename T> void update(int row, T Row::*field, const T& value, Role role);
 
     std::vector<Row> m_rows;
+    int m_receivedCount = 0;
 };
 
 using FileStatus = FileProgressModel::FileStatus;

@@ -91,10 +91,13 @@ Result<> storeReceivedHistoryEntries(store::Box& box, store::ValueList entries) 
     Result<store::SharedList> list = historyList(box, kReceivedKey);
     if (!list)
         return Error{list.error()};
-    const store::SharedList& stored = *list;
-    // Newest first: the last entry received goes in front.
-    stored->insert(stored->begin(), std::make_move_iterator(entries.rbegin()),
+    // Newest first: the last entry received goes in front. A new list, not the stored one
+    // changed: the window may be reading that one on its own thread.
+    auto stored = std::make_shared<store::ValueList>();
+    stored->reserve((*list)->size() + entries.size());
+    stored->insert(stored->end(), std::make_move_iterator(entries.rbegin()),
                    std::make_move_iterator(entries.rend()));
+    stored->insert(stored->end(), (*list)->cbegin(), (*list)->cend());
     return box.put(kReceivedKey, store::Value(stored));
 }
 
@@ -106,13 +109,12 @@ Result<> storeSentFileHistory(const QStringList& paths) {
     Result<store::SharedList> list = historyList(box, kSentKey);
     if (!list)
         return Error{list.error()};
-    const store::SharedList& entries = *list;
-    store::ValueList block;
-    block.reserve(std::size_t(paths.size()));
+    // A new list in front of the old entries, as for received files.
+    auto entries = std::make_shared<store::ValueList>();
+    entries->reserve(std::size_t(paths.size()) + (*list)->size());
     for (const QString& path : paths)
-        block.push_back(makeEntry(path));
-    entries->insert(entries->begin(), std::make_move_iterator(block.begin()),
-                    std::make_move_iterator(block.end()));
+        entries->push_back(makeEntry(path));
+    entries->insert(entries->end(), (*list)->cbegin(), (*list)->cend());
     return box.put(kSentKey, store::Value(entries));
 }
 

@@ -47,16 +47,19 @@ QString Box::storeFilePath() const {
 }
 
 std::optional<Value> Box::get(const Key& key) const {
+    const QMutexLocker lock(&m_mutex);
     if (const auto* entry = m_table->find(key))
         return entry->value;
     return std::nullopt;
 }
 
 bool Box::contains(const Key& key) const {
+    const QMutexLocker lock(&m_mutex);
     return m_table->find(key) != nullptr;
 }
 
 Result<> Box::put(const Key& key, const Value& value) {
+    const QMutexLocker lock(&m_mutex);
     return write({{key, &value}});
 }
 
@@ -65,11 +68,13 @@ Result<> Box::putAll(const std::vector<std::pair<Key, Value>>& entries) {
     changes.reserve(entries.size());
     for (const auto& [key, value] : entries)
         changes.emplace_back(key, &value);
+    const QMutexLocker lock(&m_mutex);
     return write(changes);
 }
 
 Result<> Box::remove(const Key& key) {
-    if (!contains(key))
+    const QMutexLocker lock(&m_mutex);
+    if (!m_table->find(key))
         return {};
     return write({{key, nullptr}});
 }

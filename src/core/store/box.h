@@ -4,6 +4,7 @@
 #include "store/key.h"
 #include "store/value.h"
 
+#include <QMutex>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -23,10 +24,12 @@ class KeyTable;
 // write takes its in-memory change back and returns the error. Reads never touch the file.
 //
 // A get of a list of any values or of a map hands out the very object the box holds: changing
-// it is seen by later gets of this run, but reaches the file only when it is put again.
+// it is seen by later gets of this run, but reaches the file only when it is put again. Another
+// thread may be reading that object: a writer puts a changed copy instead of changing it.
 //
 // The box holds an exclusive lock on "<name>.lock" for its whole life, so a second process
-// cannot open the same store. Single-threaded: use a box from one thread only.
+// cannot open the same store. Each call holds the box's mutex, so the window's thread and the
+// engine's may both use it.
 class Box {
 public:
     // Opens (creating when needed) the box `name` in `folder`: makes the folder, takes the lock,
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<BoxFile> m_file;
     std::unique_ptr<KeyTable> m_table;
     bool m_compactionFailed = false; // then the file is left to grow until the next start
+    mutable QMutex m_mutex;
 };
 
 // The folder the store was pointed at and the boxes open in it. The program opens one box,

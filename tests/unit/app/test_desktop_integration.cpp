@@ -67,8 +67,9 @@ private Q_SLOTS:
         QCOMPARE(picker.startFolder(), QDir::homePath());
 
         m_services->sharing.handleSharing();
+        // The sender asks for files from its own thread: the dialog comes a moment later.
+        QTRY_VERIFY(picker.dialog());
         QFileDialog* dialog = picker.dialog();
-        QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir::homePath());
@@ -87,7 +88,7 @@ private Q_SLOTS:
         static_cast<QDialog*>(dialog)->accept(); // "Open"
 
         QTRY_VERIFY(!picker.picking());
-        QStringList shared = m_services->transfers.sender().fileList();
+        QStringList shared = sharedFiles();
         shared.sort();
         QCOMPARE(shared, (QStringList{folder + "/a.txt", folder + "/b.txt", folder + "/c.txt"}));
         QCOMPARE(picker.startFolder(), folder);
@@ -95,11 +96,10 @@ private Q_SLOTS:
 
     void cancelledDialogSharesNothing() {
         m_services->sharing.handleSharing();
-        QFileDialog* dialog = m_services->filePicker.dialog();
-        QVERIFY(dialog);
-        dialog->reject();
+        QTRY_VERIFY(m_services->filePicker.dialog());
+        m_services->filePicker.dialog()->reject();
         QTRY_VERIFY(!m_services->filePicker.picking());
-        QVERIFY(m_services->transfers.sender().fileList().isEmpty());
+        QVERIFY(sharedFiles().isEmpty());
     }
 
     void folderPickerOpensAtTheSaveFolder() {
@@ -156,8 +156,7 @@ private Q_SLOTS:
 
         QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &drop);
-        QTRY_COMPARE(m_services->transfers.sender().fileList(),
-                     (QStringList{folder + "/first.bin", folder + "/second.bin"}));
+        QTRY_COMPARE(sharedFiles(), (QStringList{folder + "/first.bin", folder + "/second.bin"}));
         QVERIFY(!m_services->filePicker.picking());
     }
 
@@ -165,10 +164,9 @@ private Q_SLOTS:
     void filesOfTheCommandLineWaitForHome() {
         const QString folder = makeFiles({"a", "b"});
         m_services->openedFiles.open({folder + "/a", folder + "/b", QStringLiteral("/dev/null")});
-        QVERIFY(m_services->transfers.sender().fileList().isEmpty());
+        QVERIFY(sharedFiles().isEmpty());
         m_services->navigator.replaceNamed(QStringLiteral("/home"));
-        QTRY_COMPARE(m_services->transfers.sender().fileList(),
-                     (QStringList{folder + "/a", folder + "/b"}));
+        QTRY_COMPARE(sharedFiles(), (QStringList{folder + "/a", folder + "/b"}));
     }
 
     // A second `dravnel c` hands c over to the window that runs; the socket is the user's.
@@ -257,6 +255,12 @@ private:
     }
 
     std::unique_ptr<test::TempHome> m_home;
+    // The files of the share, as the sender on the engine's thread has them.
+    QStringList sharedFiles() {
+        return m_services->engine.call(
+            [](TransferEngine& engine) { return engine.sender().fileList(); });
+    }
+
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

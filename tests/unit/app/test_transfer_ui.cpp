@@ -140,14 +140,15 @@ private Q_SLOTS:
     void avatarsFromSendersAreCheckedAndScaled() {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, shown);
-        const QUrl url = SenderAvatars::add(bytes);
+        SenderAvatars avatars;
+        const QUrl url = avatars.add(bytes);
         QCOMPARE(url.isEmpty(), !shown.isValid());
         if (!shown.isValid())
             return;
-        SenderAvatarProvider provider;
+        SenderAvatarProvider provider(avatars);
         QSize size;
         QCOMPARE(provider.requestImage(url.path().mid(1), &size, {}).size(), shown);
-        SenderAvatars::remove(url);
+        avatars.remove(url);
         QVERIFY(provider.requestImage(url.path().mid(1), &size, {}).isNull());
     }
 
