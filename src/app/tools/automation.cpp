@@ -84,7 +84,9 @@ QObject* Automation::pageModel(const QString& pageName) const {
 
 void Automation::measure(int durationMs) {
     // How the window fares over `durationMs`: frames drawn, how late a 10 ms timer fires (the
-    // event loop's lag), and how often the busy transfer fields changed.
+    // event loop's lag), and how often the busy transfer fields changed. The window is asked for
+    // a new frame as soon as one is out, as an animation would: the frames counted are what it
+    // can draw, not only what changed.
     struct Counts {
         int frames = 0;
         int speedUpdates = 0;
@@ -95,7 +97,11 @@ void Automation::measure(int durationMs) {
     };
     auto counts = std::make_shared<Counts>();
     auto* scope = new QObject(this);
-    connect(&m_window, &QQuickWindow::frameSwapped, scope, [counts] { ++counts->frames; });
+    connect(&m_window, &QQuickWindow::frameSwapped, scope, [this, counts] {
+        ++counts->frames;
+        m_window.update();
+    });
+    m_window.update();
     connect(&m_services.percentage, &PercentageController::speedChanged, scope,
             [counts] { ++counts->speedUpdates; });
     connect(m_services.percentage.files(), &QAbstractItemModel::dataChanged, scope,
