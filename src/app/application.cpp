@@ -6,6 +6,7 @@
 #include "preferences/preferences.h"
 #include "startup/startup.h"
 #include "ui/attention.h"
+#include "ui/ui_logging.h"
 #include "ui/window_handover.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ QString failureDetails() {
 
 int showStartupFailure(QGuiApplication& app, QQmlApplicationEngine& engine, const QString& message,
                        LaunchTools* tools) {
-    qCritical().noquote() << "Start-up failed:" << message;
+    qCCritical(lcUi).noquote() << "Start-up failed:" << message;
     if (tools && tools->quitsOnStartupFailure())
         return 1;
     engine.setInitialProperties(
@@ -105,7 +106,7 @@ int runApplication(int& argc, char** argv, LaunchTools* tools) {
                        ? nullptr
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window) {
-        qCritical("The main window could not be loaded");
+        qCCritical(lcUi) << "The main window could not be loaded";
         return 1;
     }
 

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "services/files/app_listing.h"
 #include "tools/screenshot_tour.h"
+#include "ui/ui_logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ void seedSentHistory() {
                              "of the list.jpeg"})
         paths << folder + QString::fromLatin1(name);
     if (const Result<> stored = methods::storeSentFileHistory(paths); !stored)
-        qWarning().noquote() << stored.error();
+        qCWarning(lcUi).noquote() << stored.error();
 }
 
 } // namespace

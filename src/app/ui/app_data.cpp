@@ -2,8 +2,8 @@
 
 #include "app_data/app_data.h"
 #include "preferences/preferences.h"
+#include "ui/ui_logging.h"
 
-#include <QDebug>
 #include <QUrl>
 
 namespace dravnel {
@@ -25,7 +25,7 @@ void AppData::setAvatarPath(const QString& path) {
     if (path == avatarPath())
         return;
     if (const Result<> stored = app_data::setAvatarPath(path); !stored)
-        qWarning().noquote() << stored.error();
+        qCWarning(lcUi).noquote() << stored.error();
     Q_EMIT profileChanged();
 }
 
@@ -34,7 +34,7 @@ bool AppData::setUsernameIfNotBlank(const QString& name) {
     if (!checked)
         return false;
     if (const Result<> stored = app_data::setUsername(*checked); !stored) {
-        qWarning().noquote() << stored.error();
+        qCWarning(lcUi).noquote() << stored.error();
         return false;
     }
     Q_EMIT profileChanged();

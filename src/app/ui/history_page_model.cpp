@@ -5,8 +5,7 @@
 #include "methods/open_file.h"
 #include "services/files/file_methods.h"
 #include "ui/file_opening.h"
-
-#include <QDebug>
+#include "ui/ui_logging.h"
 
 namespace dravnel {
 
@@ -30,7 +29,7 @@ void HistoryPageModel::clear(int tab) {
     if (tab == 1) {
         methods::clearHistory();
     } else if (const Result<> cleared = methods::clearSentHistory(); !cleared) {
-        qWarning().noquote() << cleared.error();
+        qCWarning(lcUi).noquote() << cleared.error();
     }
     reload();
     m_snackBar.showSnackBar((tab == 1 ? QStringLiteral("Received") : QStringLiteral("Sent")) +

@@ -1,6 +1,7 @@
 #include "ui/material_icons.h"
 
-#include <QDebug>
+#include "ui/ui_logging.h"
+
 #include <QFile>
 #include <QFontDatabase>
 
@@ -17,13 +18,13 @@ MaterialIcons::MaterialIcons(QObject* parent)
     const int id = QFontDatabase::addApplicationFont(kFontPath);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
-        qWarning().noquote() << "Could not load the icon font" << kFontPath;
+        qCWarning(lcUi).noquote() << "Could not load the icon font" << kFontPath;
     else
         m_family = families.first();
 
     QFile codepoints(kCodepointsPath);
     if (!codepoints.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning().noquote() << "Could not read the icon code points" << kCodepointsPath;
+        qCWarning(lcUi).noquote() << "Could not read the icon code points" << kCodepointsPath;
         return;
     }
     while (!codepoints.atEnd()) {
@@ -41,7 +42,7 @@ QString MaterialIcons::glyph(const QString& name) const {
         key.chop(int(qstrlen("_rounded")));
     const auto it = m_codepoints.constFind(key);
     if (it == m_codepoints.constEnd()) {
-        qWarning().noquote() << "Unknown icon" << name;
+        qCWarning(lcUi).noquote() << "Unknown icon" << name;
         return {};
     }
     const char32_t codepoint = it.value();

@@ -1,6 +1,7 @@
 #include "ui/navigator.h"
 
-#include <QDebug>
+#include "ui/ui_logging.h"
+
 #include <array>
 #include <utility>
 
@@ -53,7 +54,7 @@ QStringList Navigator::routes() const {
 void Navigator::pushNamed(const QString& route, const QVariantMap& properties) {
     const QUrl page = pageUrl(route);
     if (page.isEmpty()) {
-        qWarning().noquote() << "No page for the route" << route;
+        qCWarning(lcUi).noquote() << "No page for the route" << route;
         return;
     }
     Q_EMIT pushRequested(page, properties);
@@ -66,7 +67,7 @@ void Navigator::pushPage(const QUrl& page, const QVariantMap& properties) {
 void Navigator::replaceNamed(const QString& route, const QVariantMap& properties) {
     const QUrl page = pageUrl(route);
     if (page.isEmpty()) {
-        qWarning().noquote() << "No page for the route" << route;
+        qCWarning(lcUi).noquote() << "No page for the route" << route;
         return;
     }
     Q_EMIT replaceRequested(page, properties);

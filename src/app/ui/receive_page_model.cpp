@@ -4,8 +4,7 @@
 #include "methods/error_string.h"
 #include "services/files/file_methods.h"
 #include "ui/receiver_actions.h"
-
-#include <QDebug>
+#include "ui/ui_logging.h"
 
 namespace dravnel {
 
@@ -132,7 +131,7 @@ void ReceivePageModel::askForAccess(const SenderModel& sender) {
                 return;
             }
             // No answer at all (the sender is gone): waiting any longer would be in vain.
-            qDebug().noquote() << "The access request failed:" << result.error();
+            qCDebug(lcUi).noquote() << "The access request failed:" << result.error();
             self->setWaiting(false);
             self->m_snackBar.showPlainSnackBar(QStringLiteral("The sender could not be reached"));
         });

@@ -4,8 +4,8 @@
 #include "app_services.h"
 #include "methods/network.h"
 #include "services/files/file_methods.h"
+#include "ui/ui_logging.h"
 
-#include <QDebug>
 #include <QPointer>
 
 namespace dravnel {
@@ -60,7 +60,7 @@ void SettingsPageModel::chooseShareAddress(int index) {
         return;
     const QString chosen = index == 0 ? QString() : m_addresses.at(index - 1);
     if (const Result<> stored = app_data::setShareAddress(chosen); !stored)
-        qWarning().noquote() << stored.error();
+        qCWarning(lcUi).noquote() << stored.error();
     readShareAddress();
 }
 
@@ -87,7 +87,7 @@ void SettingsPageModel::chooseFolder() {
         // A folder picked after the page has gone is still the user's choice.
         if (folder) {
             if (const Result<> stored = FileMethods::editDirectoryPath(*folder); !stored)
-                qWarning().noquote() << stored.error();
+                qCWarning(lcUi).noquote() << stored.error();
         }
         if (self) {
             self->setChoosingFolder(false);

@@ -2,8 +2,7 @@
 
 #include "ui/qml_file_picker.h"
 #include "ui/shareable_paths.h"
-
-#include <QDebug>
+#include "ui/ui_logging.h"
 
 namespace dravnel {
 
@@ -19,7 +18,7 @@ void Sharing::handleSharing(const QStringList& appList, bool isRawText, const QJ
         if (done.isCallable()) {
             const QJSValue result = done.call();
             if (result.isError())
-                qWarning().noquote() << "Share callback failed:" << result.toString();
+                qCWarning(lcUi).noquote() << "Share callback failed:" << result.toString();
         }
     });
 }

@@ -2,8 +2,8 @@
 
 #include "startup/window_socket.h"
 #include "ui/shareable_paths.h"
+#include "ui/ui_logging.h"
 
-#include <QDebug>
 #include <QLocalSocket>
 #include <QTimer>
 
@@ -48,8 +48,8 @@ bool WindowHandover::listen() {
         // Left behind by a window that ended without closing it: no one answered there.
         QLocalServer::removeServer(name);
         if (!m_server.listen(name)) {
-            qWarning().noquote() << "A second start cannot hand files to this window:"
-                                 << m_server.errorString();
+            qCWarning(lcUi).noquote()
+                << "A second start cannot hand files to this window:" << m_server.errorString();
             return false;
         }
     }
