@@ -9,6 +9,8 @@
 #include "services/send/browser_routes.h"
 #include "services/service_hooks.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -251,11 +253,41 @@ void BrowserUploadService::upload(const HttpRequest& request, const HttpResponse
         report(false, QStringLiteral("The connection ended before the file was complete"));
     });
     std::weak_ptr<HttpResponse> weakResponse = response;
+    // Progress is told at most every kProgressIntervalMs, the latest figure always (a timer
+    // tells what came since, should nothing more come): a window on another thread need not
+    // hear of every chunk.
+    struct Telling {
+        QElapsedTimer sinceTold;
+        bool waiting = false;
+    };
+    auto telling = std::make_shared<Telling>();
+    const auto tellProgress = [self, id, file, telling, ended] {
+        if (!self || *ended)
+            return;
+        const qint64 elapsed = telling->sinceTold.isValid() ? telling->sinceTold.elapsed()
+                                                            : qint64(kProgressIntervalMs);
+        if (elapsed < kProgressIntervalMs && file->received() < file->length()) {
+            if (!telling->waiting) {
+                telling->waiting = true;
+                QTimer::singleShot(int(kProgressIntervalMs - elapsed), self.data(),
+                                   [self, id, file, telling, ended] {
+                                       telling->waiting = false;
+                                       if (*ended)
+                                           return;
+                                       telling->sinceTold.start();
+                                       Q_EMIT self->uploadProgress(id, file->received(),
+                                                                   file->length());
+                                   });
+            }
+            return;
+        }
+        telling->sinceTold.start();
+        Q_EMIT self->uploadProgress(id, file->received(), file->length());
+    };
     response->readBody(
-        [file, self, id, report, weakResponse](QByteArrayView chunk) {
+        [file, report, weakResponse, tellProgress](QByteArrayView chunk) {
             if (file->write(chunk)) {
-                if (self)
-                    Q_EMIT self->uploadProgress(id, file->received(), file->length());
+                tellProgress();
                 return;
             }
             const QString reason = file->error();

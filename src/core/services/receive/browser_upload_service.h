@@ -32,6 +32,9 @@ class HttpServer;
 class BrowserUploadService : public QObject {
     Q_OBJECT
 public:
+    // uploadProgress comes at most this often per upload (and when the last byte is in).
+    static constexpr int kProgressIntervalMs = 50;
+
     explicit BrowserUploadService(const ServiceHooks& hooks, QObject* parent = nullptr);
     ~BrowserUploadService() override;
 
