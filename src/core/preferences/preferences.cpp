@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,13 +26,16 @@ std::string prefixed(const QString& key) {
 
 } // namespace
 
+// Read by the engine's thread (the share address, the save folder) while the window's writes
+// the settings: every access holds the mutex.
 struct Preferences::Maps {
     json file;   // everything in the file, prefixed keys and foreign ones
     json values; // the program's own keys, prefix removed
+    QMutex mutex;
 };
 
 Preferences::Preferences(json fileMap)
-    : m_maps(new Maps{std::move(fileMap), json::object()}) {
+    : m_maps(new Maps{std::move(fileMap), json::object(), {}}) {
     const std::string prefix = kPrefix;
     for (const auto& [key, value] : m_maps->file.items()) {
         if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0)
@@ -88,10 +92,12 @@ void Preferences::reset() {
 #endif
 
 bool Preferences::contains(const QString& key) const {
+    const QMutexLocker lock(&m_maps->mutex);
     return m_maps->values.contains(key.toStdString());
 }
 
 std::optional<bool> Preferences::getBool(const QString& key) const {
+    const QMutexLocker lock(&m_maps->mutex);
     const auto it = m_maps->values.find(key.toStdString());
     if (it == m_maps->values.end() || !it->is_boolean())
         return std::nullopt;
@@ -99,6 +105,7 @@ std::optional<bool> Preferences::getBool(const QString& key) const {
 }
 
 std::optional<QString> Preferences::getString(const QString& key) const {
+    const QMutexLocker lock(&m_maps->mutex);
     const auto it = m_maps->values.find(key.toStdString());
     if (it == m_maps->values.end() || !it->is_string())
         return std::nullopt;
@@ -114,6 +121,7 @@ bool Preferences::setString(const QString& key, const QString& value) {
 }
 
 bool Preferences::set(const QString& key, json value) {
+    const QMutexLocker lock(&m_maps->mutex);
     m_maps->values[key.toStdString()] = value;
     m_maps->file[prefixed(key)] = std::move(value);
     return writeFile();
