@@ -33,7 +33,12 @@ ProgressPageModel::ProgressPageModel(ReceiverActions& receiver, PercentageContro
     connect(&progress, &PercentageController::totalTimeElapsedChanged, this,
             &ProgressPageModel::timeTakenChanged);
     FileProgressModel* files = progress.files();
-    connect(files, &QAbstractItemModel::dataChanged, this, &ProgressPageModel::countsChanged);
+    // Only a change of what arrived changes the counts, not every step of a percentage.
+    connect(files, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(FileProgressModel::IsReceivedRole))
+                    Q_EMIT countsChanged();
+            });
     connect(files, &QAbstractItemModel::modelReset, this, &ProgressPageModel::countsChanged);
     connect(files, &QAbstractItemModel::rowsInserted, this, &ProgressPageModel::countsChanged);
     connect(files, &QAbstractItemModel::rowsRemoved, this, &ProgressPageModel::countsChanged);
