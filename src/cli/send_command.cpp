@@ -7,9 +7,7 @@
 #include "controllers/receiver_data_controller.h"
 #include "methods/network.h"
 #include "services/files/file_picker.h"
-#include "services/send/sender_navigation.h"
 #include "services/send/sender_service.h"
-#include "services/send/skarvel_sender.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
@@ -39,48 +37,28 @@ private:
     QStringList m_paths;
 };
 
-// The Share page and snack bar of the desktop program, as lines on the terminal.
-class TerminalNavigation : public SenderNavigation {
-public:
-    TerminalNavigation(QTextStream& out, QTextStream& err)
-        : m_out(out)
-        , m_err(err) {}
-
-    void closeTopRoute() override {}
-    void showSnackBar(const QString& text) override {
-        m_err << text << '\n' << Qt::flush;
-        m_failed = true;
-    }
-    void openSharePage(bool isRawText) override;
-    bool failed() const { return m_failed; }
-
-private:
-    QTextStream& m_out;
-    QTextStream& m_err;
-    bool m_failed = false;
-};
-
-void TerminalNavigation::openSharePage(bool isRawText) {
-    SenderService& sender = SkarvelSender::service();
+// What the desktop program's Share page shows of a share that started, as lines on the
+// terminal.
+void printShareStarted(QTextStream& out, const SenderService& sender, bool isRawText) {
     const SenderModel self = sender.getServerInfo();
     const std::optional<QString> username = app_data::username();
     if (isRawText)
-        m_out << "Your text is ready to be shared\n";
+        out << "Your text is ready to be shared\n";
     else if (sender.hasMultipleFiles())
-        m_out << "Your files are ready to be shared\n";
+        out << "Your files are ready to be shared\n";
     else
-        m_out << "Your file is ready to be shared\n";
-    m_out << "Receiver can discover you as,\n"
-          << "  IP      : " << self.ip.value_or(QString()) << ':' << self.port.value_or(0) << '\n'
-          << "  User    : " << terminalSafe(username.value_or(QString())) << '\n'
-          << "  OS      : " << self.os << '\n'
-          << "  Version : " << terminalSafe(self.version) << '\n';
+        out << "Your file is ready to be shared\n";
+    out << "Receiver can discover you as,\n"
+        << "  IP      : " << self.ip.value_or(QString()) << ':' << self.port.value_or(0) << '\n'
+        << "  User    : " << terminalSafe(username.value_or(QString())) << '\n'
+        << "  OS      : " << self.os << '\n'
+        << "  Version : " << terminalSafe(self.version) << '\n';
     const QStringList others = sender.serverAddresses().mid(1);
     if (!others.isEmpty())
-        m_out << "Also sharing on: " << others.join(QStringLiteral(", ")) << '\n';
-    m_out << "Server information: " << sender.skarvelURL() << '\n'
-          << "Waiting for receivers; press Ctrl-C to stop sharing.\n"
-          << Qt::flush;
+        out << "Also sharing on: " << others.join(QStringLiteral(", ")) << '\n';
+    out << "Server information: " << sender.skarvelURL() << '\n'
+        << "Waiting for receivers; press Ctrl-C to stop sharing.\n"
+        << Qt::flush;
 }
 
 void printReport(QTextStream& out, const ReceiverReport& report, int filesReceived,
@@ -240,13 +218,11 @@ int runSend(const Arguments& arguments) {
     }
 
     ArgumentPicker picker(files);
-    TerminalNavigation navigation(out, err);
     TerminalApprovalPrompt prompt(out, approveEveryone
                                            ? TerminalApprovalPrompt::Answering::Everyone
                                            : TerminalApprovalPrompt::Answering::FromInput);
     ServiceHooks hooks;
     hooks.approvalPrompt = &prompt;
-    hooks.navigation = &navigation;
     hooks.filePicker = &picker;
     hooks.chosenAddress = network->address;
     hooks.port = network->port;
@@ -285,11 +261,16 @@ int runSend(const Arguments& arguments) {
 
     if (isRawText)
         sender.setSharedText(text);
-    bool finished = false;
-    sender.handleSharing({}, isRawText, [&finished] { finished = true; });
+    std::optional<ShareError> outcome;
+    sender.share({}, isRawText, [&outcome](const ShareError& error) { outcome = error; });
     // The picker answers at once, so the share has started or failed by now.
-    if (!finished || navigation.failed())
+    if (!outcome)
         return kExitFailed;
+    if (outcome->hasErr) {
+        err << outcome->errMsg.value_or(QString()) << '\n' << Qt::flush;
+        return kExitFailed;
+    }
+    printShareStarted(out, sender, isRawText);
     if (network->address && sender.serverAddress() == *network->address) {
         // Remembered as the choice of Settings, for the next share too.
         if (const Result<> stored = app_data::setShareAddress(*network->address); !stored)

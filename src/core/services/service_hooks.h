@@ -9,7 +9,6 @@ namespace dravnel {
 class AppListing;
 class ApprovalPrompt;
 class FilePicker;
-class SenderNavigation;
 
 // Everything the services need from the program around them, installed in one place: the
 // wiring place fills it in when it builds TransferServices (the desktop program's AppServices,
@@ -17,8 +16,6 @@ class SenderNavigation;
 struct ServiceHooks {
     // Asks the sending user to approve each receiver; none denies every request.
     ApprovalPrompt* approvalPrompt = nullptr;
-    // What starting a share does to the windows; none writes its messages to the console.
-    SenderNavigation* navigation = nullptr;
     // Chooses the files of a share; none chooses nothing.
     FilePicker* filePicker = nullptr;
     // The system's installed applications; none is the desktop's empty list.

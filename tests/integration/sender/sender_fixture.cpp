@@ -33,12 +33,18 @@ SenderFixture::SenderFixture() {
 
     ServiceHooks hooks;
     hooks.approvalPrompt = &prompt;
-    hooks.navigation = &navigation;
     hooks.filePicker = &picker;
     hooks.testAddresses = QStringList{kAddress.toString()};
     hooks.testPort = m_port;
     ServiceLocator::get<ReceiverDataController>().clear();
     services = std::make_unique<TransferServices>(hooks);
+    SenderService& sender = services->sender();
+    QObject::connect(&sender, &SenderService::shareStarted, &sender,
+                     [this] { events << QStringLiteral("started"); });
+    QObject::connect(&sender, &SenderService::shareFailed, &sender,
+                     [this](const QString& why) { events << QStringLiteral("failed:") + why; });
+    QObject::connect(&sender, &SenderService::notice, &sender,
+                     [this](const QString& text) { events << QStringLiteral("notice:") + text; });
 }
 
 SenderFixture::~SenderFixture() {

@@ -2,7 +2,6 @@
 
 #include "services/files/file_picker.h"
 #include "services/send/approval_prompt.h"
-#include "services/send/sender_navigation.h"
 #include "services/transfer_services.h"
 #include "support/fake_platform.h"
 #include "support/raw_http_client.h"
@@ -21,18 +20,6 @@ class ScriptedPrompt : public ApprovalPrompt {
 public:
     void ask(const ApprovalRequestPtr& request) override { requests.push_back(request); }
     std::vector<ApprovalRequestPtr> requests;
-};
-
-// Records what starting a share did to the windows.
-class RecordingNavigation : public SenderNavigation {
-public:
-    void closeTopRoute() override { calls.append(QStringLiteral("close")); }
-    void showSnackBar(const QString& text) override { calls.append("snack:" + text); }
-    void openSharePage(bool isRawText) override {
-        calls.append(isRawText ? QStringLiteral("share page (text)")
-                               : QStringLiteral("share page"));
-    }
-    QStringList calls;
 };
 
 class ListPicker : public FilePicker {
@@ -66,10 +53,12 @@ public:
     QTemporaryDir root;
     FakePlatform* platform = nullptr;
     ScriptedPrompt prompt;
-    RecordingNavigation navigation;
     ListPicker picker;
     // Built last, with the hooks above, sharing on kAddress and a free port.
     std::unique_ptr<TransferServices> services;
+    // What the sender told whoever listens, in order: "started", "failed:<why>",
+    // "notice:<text>".
+    QStringList events;
 
 private:
     quint16 m_port = 0;

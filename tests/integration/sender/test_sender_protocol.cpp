@@ -595,12 +595,12 @@ private Q_SLOTS:
             [&] { return late.socket().state() == QAbstractSocket::UnconnectedState; }));
         client->socket().setReadBufferSize(0);
         QCOMPARE(client->readResponse(30000)->body, fileBytes(2));
-        QVERIFY(f->navigation.calls.isEmpty());
+        QCOMPARE(f->events, QStringList{"started"});
     }
 
     void closingWithoutAShare() {
         SkarvelSender::closeServer();
-        QCOMPARE(f->navigation.calls, QStringList{"snack:Server not started yet"});
+        QCOMPARE(f->events, QStringList{"notice:Server not started yet"});
     }
 
     void newShareNewCode() {
@@ -615,22 +615,24 @@ private Q_SLOTS:
                  QByteArray("File index 1 is out of range: valid indexes are 0 to 0"));
     }
 
-    void handleSharingOpensTheSharePage() {
+    // A share tells how it went: to the one that asked, and to whoever listens.
+    void sharingTellsThatItStarted() {
         f->picker.paths = {f->makeFile("one.txt", QByteArray("1"))};
-        bool done = false;
-        SkarvelSender::handleSharing({}, false, [&done] { done = true; });
-        QVERIFY(done);
-        QCOMPARE(f->navigation.calls, (QStringList{"close", "share page"}));
+        std::optional<ShareError> outcome;
+        SkarvelSender::share({}, false, [&outcome](const ShareError& error) { outcome = error; });
+        QVERIFY(outcome);
+        QCOMPARE(*outcome, ShareError::started());
+        QCOMPARE(f->events, QStringList{"started"});
         QVERIFY(!SkarvelSender::hasMultipleFiles());
-        f->navigation.calls.clear();
-        SkarvelSender::handleSharing({}, true);
-        QCOMPARE(f->navigation.calls, (QStringList{"close", "share page (text)"}));
+        f->events.clear();
+        SkarvelSender::share({}, true, [](const ShareError&) {});
+        QCOMPARE(f->events, QStringList{"started"});
     }
 
     void pickerCancelled() {
         f->picker.paths = {};
-        SkarvelSender::handleSharing();
-        QCOMPARE(f->navigation.calls, (QStringList{"close", "snack:No file chosen"}));
+        SkarvelSender::share({}, false, [](const ShareError&) {});
+        QCOMPARE(f->events, QStringList{"failed:No file chosen"});
         QVERIFY(!methods::getSentFileHistory());
         QVERIFY(!SkarvelSender::isServing());
     }
@@ -640,21 +642,19 @@ private Q_SLOTS:
         const QStringList files = {f->makeFile("x.txt", QByteArray("x")),
                                    f->makeFile("y.txt", QByteArray("y"))};
         f->picker.paths = files;
-        SkarvelSender::handleSharing();
-        QCOMPARE(
-            f->navigation.calls,
-            (QStringList{"close", "snack:Please connect to wifi or turn on your mobile hotspot"}));
+        SkarvelSender::share({}, false, [](const ShareError&) {});
+        QCOMPARE(f->events,
+                 QStringList{"failed:Please connect to wifi or turn on your mobile hotspot"});
         // The chosen files are in the sent history anyway.
         const auto history = methods::getSentFileHistory();
         QVERIFY(history);
         QCOMPARE((*history)->size(), std::size_t(2));
 
-        f->navigation.calls.clear();
+        f->events.clear();
         SkarvelSender::setSharedText(QStringLiteral("t"));
-        SkarvelSender::handleSharing({}, true);
-        QCOMPARE(
-            f->navigation.calls,
-            (QStringList{"close", "snack:Please connect to wifi or turn on your mobile hotspot"}));
+        SkarvelSender::share({}, true, [](const ShareError&) {});
+        QCOMPARE(f->events,
+                 QStringList{"failed:Please connect to wifi or turn on your mobile hotspot"});
     }
 
     void addressOfAnEarlierShareIsKept() {

@@ -13,7 +13,6 @@
 #include "services/files/shared_files.h"
 #include "services/http/http_server.h"
 #include "services/send/approval_prompt.h"
-#include "services/send/sender_navigation.h"
 #include "services/send/sender_request_handler.h"
 #include "services/send/share_session.h"
 #include "services/service_hooks.h"
@@ -75,13 +74,6 @@ SenderService::SenderService(const ServiceHooks& hooks, ReceiverDataController* 
 // The servers are children of this object and go with it; connections still open are closed.
 SenderService::~SenderService() = default;
 
-void SenderService::showSnackBar(const QString& text) {
-    if (SenderNavigation* navigation = m_hooks.navigation)
-        navigation->showSnackBar(text);
-    else
-        qInfo().noquote() << text;
-}
-
 void SenderService::takeReport(const sender_routes::ProgressReport& progress) {
     if (m_receivers)
         m_receivers->processReceiversData(progress.receiverId, progress.report,
@@ -90,22 +82,15 @@ void SenderService::takeReport(const sender_routes::ProgressReport& progress) {
         Q_EMIT reportReceived(progress.receiverId, progress.report, progress.filesReceived);
 }
 
-void SenderService::handleSharing(const QStringList& appList, bool isRawText,
-                                  std::function<void()> done) {
-    if (SenderNavigation* navigation = m_hooks.navigation)
-        navigation->closeTopRoute();
-    share(appList, isRawText, [this, isRawText, done = std::move(done)](const ShareError& error) {
-        if (error.hasErr)
-            showSnackBar(error.errMsg.value_or(QString()));
-        else if (SenderNavigation* navigation = m_hooks.navigation)
-            navigation->openSharePage(isRawText);
-        if (done)
-            done();
-    });
-}
-
 void SenderService::share(const QStringList& appList, bool isRawText,
                           std::function<void(const ShareError&)> done) {
+    // Whoever asked hears the outcome; anyone else listening hears a failure too.
+    done = [this, done = std::move(done)](const ShareError& outcome) {
+        if (outcome.hasErr)
+            Q_EMIT shareFailed(outcome.errMsg.value_or(QString()));
+        if (done)
+            done(outcome);
+    };
     if (isRawText) {
         assignIP();
         m_fileList = QStringList();
@@ -279,7 +264,7 @@ ShareError SenderService::startServer(const QStringList& fileList, bool isApk, b
 
 void SenderService::closeServer() {
     if (!m_everStarted) {
-        showSnackBar(QStringLiteral("Server not started yet"));
+        Q_EMIT notice(QStringLiteral("Server not started yet"));
         return;
     }
     const bool wasServing = isServing();

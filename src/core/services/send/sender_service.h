@@ -29,7 +29,7 @@ struct ProgressReport;
 class SenderService : public QObject {
     Q_OBJECT
 public:
-    // `hooks` (approval prompt, navigation, file picker, addresses) are read when needed, so a
+    // `hooks` (approval prompt, file picker, addresses) are read when needed, so a
     // test may change them between shares. Progress reports go to `receivers` when given.
     SenderService(const ServiceHooks& hooks, ReceiverDataController* receivers,
                   QObject* parent = nullptr);
@@ -37,11 +37,8 @@ public:
 
     // --- operations ---
 
-    // Closes the topmost route, starts the share and then opens the Share page, or shows the
-    // reason it could not start in a snack bar. `done` runs when that has happened.
-    void handleSharing(const QStringList& appList = {}, bool isRawText = false,
-                       std::function<void()> done = {});
-    // Gathers what to share and starts the server; answers the outcome.
+    // Gathers what to share and starts the server; answers the outcome (shareStarted or
+    // shareFailed tell it too). What the window or terminal shows of it is theirs to decide.
     void share(const QStringList& appList, bool isRawText,
                std::function<void(const ShareError& outcome)> done);
     // Takes `appList` as the file list, or asks the file picker when it is empty; answers
@@ -51,8 +48,8 @@ public:
     // the computer still has it, else the first candidate; the other candidates are served on
     // too. Keeps the previous addresses when there is none.
     void assignIP();
-    // Stops the server from listening; answers under way run to their end. Shows "Server not
-    // started yet" when no share was ever started.
+    // Stops the server from listening; answers under way run to their end. A notice says
+    // "Server not started yet" when no share was ever started.
     void closeServer();
     // This sender as the Share page shows it: the machine's host name, not the user name.
     // Meaningful only while a share runs.
@@ -79,6 +76,8 @@ public:
 
 Q_SIGNALS:
     void shareStarted();
+    // A share could not start: why, in words for the user (no file chosen, no address...).
+    void shareFailed(const QString& message);
     // The server stopped listening (downloads under way still finish).
     void shareStopped();
     // Something the sending user should know that does not stop the share (a chosen address
@@ -94,7 +93,6 @@ Q_SIGNALS:
 private:
     // Binds the server and fixes what it answers with.
     ShareError startServer(const QStringList& fileList, bool isApk, bool isRawText);
-    void showSnackBar(const QString& text);
     void takeReport(const sender_routes::ProgressReport& progress);
 
     const ServiceHooks& m_hooks;

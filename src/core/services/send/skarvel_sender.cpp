@@ -9,11 +9,6 @@ SenderService& SkarvelSender::service() {
     return TransferServices::current().sender();
 }
 
-void SkarvelSender::handleSharing(const QStringList& appList, bool isRawText,
-                                  std::function<void()> done) {
-    service().handleSharing(appList, isRawText, std::move(done));
-}
-
 void SkarvelSender::share(const QStringList& appList, bool isRawText,
                           std::function<void(const ShareError&)> done) {
     service().share(appList, isRawText, std::move(done));

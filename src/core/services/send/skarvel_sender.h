@@ -19,8 +19,6 @@ public:
 
     static SenderService& service();
 
-    static void handleSharing(const QStringList& appList = {}, bool isRawText = false,
-                              std::function<void()> done = {});
     static void share(const QStringList& appList, bool isRawText,
                       std::function<void(const ShareError& outcome)> done);
     static void getFilesPath(const QStringList& appList, std::function<void(bool)> done);
