@@ -9,7 +9,7 @@
 #include "receive_browser.h"
 #include "receiver_output.h"
 #include "services/files/file_methods.h"
-#include "services/http/peer_request.h"
+#include "services/http/peer_network.h"
 #include "services/receive/typed_address.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
@@ -219,22 +219,24 @@ private:
         const int count = int(m_sender.filesCount.value_or(0));
         auto& progress = ServiceLocator::get<PercentageController>();
         progress.generatePercentageList(count);
-        FileMethods::getFileNames(m_sender, [this, code,
-                                             &progress](std::optional<QStringList> names) {
-            m_view = new TransferProgressView(progress, m_receiver, names.value_or(QStringList()),
-                                              stderrIsTerminal(), this);
-            if (m_options.json)
-                new JsonProgress(progress, m_receiver, names.value_or(QStringList()), this);
-            const auto folder = FileMethods::getSaveDirectory();
-            printError(QStringLiteral("Receiving ") + QString::number(progress.files()->size()) +
-                       QStringLiteral(" file(s) into ") + folder.value_or(QStringLiteral("?")));
-            m_receiving = true;
-            m_receiver.receive(m_sender, code, ShareType::File,
-                               [this](bool ok, const QString& reason) {
-                                   m_receiving = false;
-                                   finishFiles(ok, reason);
-                               });
-        });
+        FileMethods::getFileNames(
+            m_services.network(), m_sender,
+            [this, code, &progress](std::optional<QStringList> names) {
+                m_view = new TransferProgressView(
+                    progress, m_receiver, names.value_or(QStringList()), stderrIsTerminal(), this);
+                if (m_options.json)
+                    new JsonProgress(progress, m_receiver, names.value_or(QStringList()), this);
+                const auto folder = FileMethods::getSaveDirectory();
+                printError(QStringLiteral("Receiving ") +
+                           QString::number(progress.files()->size()) +
+                           QStringLiteral(" file(s) into ") + folder.value_or(QStringLiteral("?")));
+                m_receiving = true;
+                m_receiver.receive(m_sender, code, ShareType::File,
+                                   [this](bool ok, const QString& reason) {
+                                       m_receiving = false;
+                                       finishFiles(ok, reason);
+                                   });
+            });
     }
 
     void finishFiles(bool ok, const QString& reason) {
@@ -345,9 +347,7 @@ int runReceive(const Arguments& arguments) {
         return kFailed;
     }
     if (fromBrowser) {
-        const int code = runReceiveFromBrowser(arguments.isSet("yes"));
-        releasePeerNetwork();
-        return code;
+        return runReceiveFromBrowser(arguments.isSet("yes"));
     }
     ServiceHooks hooks;
 #ifdef DRAVNEL_DEV_TOOLS
@@ -362,9 +362,7 @@ int runReceive(const Arguments& arguments) {
     options.textName = arguments.isSet("save-text") ? arguments.value("save-text") : QString();
     options.json = arguments.isSet("json");
     ReceiveSession session(std::move(options), hooks);
-    const int code = session.run();
-    releasePeerNetwork();
-    return code;
+    return session.run();
 }
 
 } // namespace

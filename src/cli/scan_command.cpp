@@ -4,7 +4,6 @@
 #include "methods/network.h"
 #include "models/sender_model.h"
 #include "receiver_output.h"
-#include "services/http/peer_request.h"
 #include "services/receive/scan_diagnostics.h"
 #include "services/transfer_services.h"
 #include "terminal.h"
@@ -60,7 +59,6 @@ int runScan(const Arguments& arguments) {
         QCoreApplication::exit(0);
     });
     QCoreApplication::exec();
-    releasePeerNetwork();
 
     if (found.isEmpty()) {
         printError(QStringLiteral("No senders found."));

@@ -20,7 +20,7 @@ StateHolders StateHolders::registered() {
 TransferServices::TransferServices(ServiceHooks hooks, StateHolders holders)
     : m_hooks(std::move(hooks))
     , m_sender(m_hooks, holders.receivers)
-    , m_receiver(m_hooks, holders.progress, holders.rawText) {
+    , m_receiver(m_hooks, m_network, holders.progress, holders.rawText) {
     Q_ASSERT_X(!g_current, "TransferServices", "there is already one");
     g_current = this;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/files/app_listing.h"
+#include "services/http/peer_network.h"
 #include "services/receive/receiver_service.h"
 #include "services/send/sender_service.h"
 #include "services/service_hooks.h"
@@ -39,6 +40,8 @@ public:
 
     // The services read their hooks when they need them: a change applies from then on.
     ServiceHooks& hooks() { return m_hooks; }
+    // The connections to peers; requests still under way end with it.
+    PeerNetwork& network() { return m_network; }
     SenderService& sender() { return m_sender; }
     ReceiverService& receiver() { return m_receiver; }
     // The installed listing, or the desktop's empty one.
@@ -47,6 +50,8 @@ public:
 private:
     ServiceHooks m_hooks;
     NoAppListing m_noAppListing;
+    // Before the services, so that it outlives everything they started.
+    PeerNetwork m_network;
     SenderService m_sender;
     ReceiverService m_receiver;
 };

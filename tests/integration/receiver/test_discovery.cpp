@@ -49,7 +49,7 @@ private:
 
     QList<SenderModel> scan(const QStringList& addresses, int maxInFlight = 0,
                             ScanReport* report = nullptr) {
-        SenderDiscovery discovery(m_port);
+        SenderDiscovery discovery(m_services->network(), m_port);
         if (maxInFlight > 0)
             discovery.setMaxProbesInFlight(maxInFlight);
         QSignalSpy finished(&discovery, &SenderDiscovery::finished);
@@ -328,7 +328,7 @@ private Q_SLOTS:
     void abortingAScanStopsIt() {
         FakeSender* silent = host(70);
         silent->neverAnswer();
-        auto* discovery = new SenderDiscovery(m_port);
+        auto* discovery = new SenderDiscovery(m_services->network(), m_port);
         QSignalSpy finished(discovery, &SenderDiscovery::finished);
         discovery->start({at(1)});
         // The probe has been answered and the information request is waiting on host 70.

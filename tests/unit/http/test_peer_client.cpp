@@ -3,6 +3,7 @@
 
 #include "services/http/http_response_parser.h"
 #include "services/http/peer_exchange.h"
+#include "services/http/peer_network.h"
 #include "services/http/peer_request.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <memory>
 
 using dravnel::PeerExchange;
+using dravnel::PeerNetwork;
 using dravnel::PeerRequest;
 using dravnel::http::HttpResponseParser;
 using dravnel::http::ResponseHead;
@@ -106,7 +108,8 @@ QByteArray okAnswer(const QByteArray& body) {
 }
 
 // Runs one exchange to its end; the body, or the failure as "failed: REASON".
-QByteArray fetch(const QByteArray& method, const QUrl& url, const PeerExchange::Headers& headers) {
+QByteArray fetch(PeerNetwork& network, const QByteArray& method, const QUrl& url,
+                 const PeerExchange::Headers& headers) {
     std::optional<QByteArray> outcome;
     QByteArray body;
     PeerExchange::Handlers handlers;
@@ -117,7 +120,7 @@ QByteArray fetch(const QByteArray& method, const QUrl& url, const PeerExchange::
     handlers.end = [&] { outcome = body; };
     handlers.failed = [&](const QString& reason) { outcome = "failed: " + reason.toUtf8(); };
     std::unique_ptr<PeerExchange> exchange(
-        PeerExchange::start(method, url, headers, std::move(handlers), nullptr));
+        PeerExchange::start(network, method, url, headers, std::move(handlers)));
     if (!QTest::qWaitFor([&] { return outcome.has_value(); }, kWaitMs))
         return "timed out";
     return *outcome;
@@ -128,7 +131,9 @@ QByteArray fetch(const QByteArray& method, const QUrl& url, const PeerExchange::
 class TestPeerClient : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { dravnel::releasePeerNetwork(); }
+    // Every test starts without kept connections.
+    void init() { m_network = std::make_unique<PeerNetwork>(); }
+    void cleanup() { m_network.reset(); }
 
     // Every way of cutting an answer's bytes reads the same answer.
     void answersReadWhateverTheCuts_data() {
@@ -210,9 +215,9 @@ private Q_SLOTS:
         ScriptedServer server([](QTcpSocket* socket, const QByteArray&, int number) {
             socket->write(okAnswer("answer " + QByteArray::number(number)));
         });
-        QCOMPARE(fetch("GET", server.url("/a?x=1"), {{"Range", "bytes=5-"}}),
+        QCOMPARE(fetch(*m_network, "GET", server.url("/a?x=1"), {{"Range", "bytes=5-"}}),
                  QByteArray("answer 1"));
-        QCOMPARE(fetch("POST", server.url("/r"), {{"name", "evil\r\nX-Injected: 1"}}),
+        QCOMPARE(fetch(*m_network, "POST", server.url("/r"), {{"name", "evil\r\nX-Injected: 1"}}),
                  QByteArray("answer 2"));
         QCOMPARE(server.connections, 1);
         const QByteArray host = "127.0.0.1:" + QByteArray::number(server.port());
@@ -231,8 +236,8 @@ private Q_SLOTS:
             else
                 socket->write(okAnswer("fine"));
         });
-        QCOMPARE(fetch("GET", server.url("/1"), {}), QByteArray("fine"));
-        QCOMPARE(fetch("GET", server.url("/2"), {}), QByteArray("fine"));
+        QCOMPARE(fetch(*m_network, "GET", server.url("/1"), {}), QByteArray("fine"));
+        QCOMPARE(fetch(*m_network, "GET", server.url("/2"), {}), QByteArray("fine"));
         QCOMPARE(server.connections, 2);
         QCOMPARE(server.requests.size(), 3);
     }
@@ -250,7 +255,7 @@ private Q_SLOTS:
             socket->write(answer);
             socket->disconnectFromHost();
         });
-        const QByteArray outcome = fetch("GET", server.url("/"), {});
+        const QByteArray outcome = fetch(*m_network, "GET", server.url("/"), {});
         QVERIFY2(outcome.startsWith("failed: "), outcome.constData());
         QCOMPARE(server.requests.size(), 1);
     }
@@ -261,9 +266,9 @@ private Q_SLOTS:
         const quint16 port = closed.serverPort();
         closed.close();
         const QByteArray outcome =
-            fetch("GET", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), {});
+            fetch(*m_network, "GET", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), {});
         QVERIFY2(outcome.startsWith("failed: "), outcome.constData());
-        QCOMPARE(fetch("GET", QUrl(QStringLiteral("ftp://127.0.0.1/")), {}),
+        QCOMPARE(fetch(*m_network, "GET", QUrl(QStringLiteral("ftp://127.0.0.1/")), {}),
                  QByteArray("failed: the address is not usable"));
     }
 
@@ -283,11 +288,11 @@ private Q_SLOTS:
         };
         handlers.end = [&] { ++calls; };
         handlers.failed = [&](const QString&) { ++calls; };
-        exchange = PeerExchange::start("GET", server.url("/"), {}, std::move(handlers), nullptr);
+        exchange = PeerExchange::start(*m_network, "GET", server.url("/"), {}, std::move(handlers));
         QTRY_VERIFY_WITH_TIMEOUT(exchange.isNull(), kWaitMs);
         QTest::qWait(50);
         QCOMPARE(calls, 1);
-        QCOMPARE(fetch("GET", server.url("/"), {}).size(), 100000);
+        QCOMPARE(fetch(*m_network, "GET", server.url("/"), {}).size(), 100000);
         QCOMPARE(server.connections, 2);
     }
 
@@ -302,17 +307,20 @@ private Q_SLOTS:
         dravnel::PeerRequestLimits limits;
         limits.maxBodyBytes = 1000;
         std::optional<dravnel::PeerAnswer> big;
-        PeerRequest::get(server.url("/big"), {}, limits,
+        PeerRequest::get(*m_network, server.url("/big"), {}, limits,
                          [&](dravnel::PeerAnswer answer) { big = std::move(answer); });
         QTRY_VERIFY_WITH_TIMEOUT(big.has_value(), kWaitMs);
         QVERIFY(!big->ok());
         QCOMPARE(big->error(), QStringLiteral("the answer is larger than 1000 bytes"));
         std::optional<dravnel::PeerAnswer> missing;
-        PeerRequest::get(server.url("/none"), {}, {},
+        PeerRequest::get(*m_network, server.url("/none"), {}, {},
                          [&](dravnel::PeerAnswer answer) { missing = std::move(answer); });
         QTRY_VERIFY_WITH_TIMEOUT(missing.has_value(), kWaitMs);
         QCOMPARE(missing->error(), QStringLiteral("the peer answered with status 404"));
     }
+
+private:
+    std::unique_ptr<PeerNetwork> m_network;
 };
 
 QTEST_GUILESS_MAIN(TestPeerClient)

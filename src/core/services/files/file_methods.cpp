@@ -6,6 +6,7 @@
 #include "services/files/part_file.h"
 #include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
+#include "services/http/peer_network.h"
 #include "services/http/peer_request.h"
 
 #include <QDebug>
@@ -216,6 +217,16 @@ std::optional<QString> FileMethods::interruptedSavePath(const QString& pathOrNam
 
 void FileMethods::getFileNames(const SenderModel& sender,
                                std::function<void(std::optional<QStringList> names)> done) {
+    auto* network = new PeerNetwork;
+    getFileNames(*network, sender,
+                 [network, done = std::move(done)](std::optional<QStringList> names) {
+                     network->deleteLater();
+                     done(std::move(names));
+                 });
+}
+
+void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
+                               std::function<void(std::optional<QStringList> names)> done) {
     const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
     if (!url) {
         qDebug().noquote() << QStringLiteral("Cannot ask for the file names: ") + url.error();
@@ -227,7 +238,7 @@ void FileMethods::getFileNames(const SenderModel& sender,
     const qsizetype maxPaths = PathsInfo::maxPathsOf(sender);
     limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
     PeerRequest::get(
-        *url, {}, limits, [sender, maxPaths, done = std::move(done)](PeerAnswer answer) {
+        network, *url, {}, limits, [sender, maxPaths, done = std::move(done)](PeerAnswer answer) {
             const Result<QStringList> names = [&]() -> Result<QStringList> {
                 if (!answer)
                     return Error{answer.error()};

@@ -13,6 +13,8 @@
 
 namespace dravnel {
 
+class PeerNetwork;
+
 // File operations of both sides. Stateless: every operation reads what it needs afresh.
 class FileMethods {
 public:
@@ -49,7 +51,12 @@ public:
     // "NAME.part" beside it. The caller makes sure no running download owns it.
     static std::optional<QString> interruptedSavePath(const QString& pathOrName,
                                                       const SenderModel& sender);
-    // Display names of the sender's files, in order; asks the sender for its paths.
+    // Display names of the sender's files, in order; asks the sender for its paths over
+    // `network` (the request belongs to it).
+    static void getFileNames(PeerNetwork& network, const SenderModel& sender,
+                             std::function<void(std::optional<QStringList> names)> done);
+    // The same over a connection of its own, closed when the answer is in; for callers that
+    // hold no network.
     static void getFileNames(const SenderModel& sender,
                              std::function<void(std::optional<QStringList> names)> done);
     static std::optional<QString> getTextFilePath(const QString& typedName);

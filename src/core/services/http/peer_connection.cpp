@@ -1,52 +1,26 @@
 #include "services/http/peer_connection.h"
 
 #include "services/http/peer_exchange.h"
+#include "services/http/peer_network.h"
 
-#include <QCoreApplication>
-#include <QHash>
-#include <QList>
 #include <QNetworkProxy>
 
 namespace dravnel {
 
 namespace {
 
-// Kept connections per peer; a receiver needs two (files and reports).
-constexpr qsizetype kMaxKeptPerPeer = 4;
 // A kept connection is closed after this long unused, well before a peer's own idle limit.
 constexpr int kKeptIdleMs = 20 * 1000;
 // Read from the socket at a time; the socket holds no more than this either, so a slow reader
 // slows the sender instead of filling memory.
 constexpr qint64 kReadBytes = 256 * 1024;
 
-// Owns every connection; the application owns it, so nothing outlives the program's end.
-struct Pool : QObject {
-    QHash<QString, QList<PeerConnection*>> kept; // most recently kept last
-};
-
-QPointer<Pool>& poolSlot() {
-    static QPointer<Pool> pool;
-    return pool;
-}
-
-Pool& pool() {
-    QPointer<Pool>& slot = poolSlot();
-    if (!slot)
-        slot = new Pool;
-    if (!slot->parent() && QCoreApplication::instance())
-        slot->setParent(QCoreApplication::instance());
-    return *slot;
-}
-
-QString keyOf(const QString& host, quint16 port) {
-    return host + QLatin1Char('|') + QString::number(port);
-}
-
 } // namespace
 
-PeerConnection::PeerConnection(const QString& host, quint16 port, QObject* pool)
-    : QObject(pool)
-    , m_key(keyOf(host, port)) {
+PeerConnection::PeerConnection(const QString& host, quint16 port, QString key, PeerNetwork& network)
+    : QObject(&network)
+    , m_network(&network)
+    , m_key(std::move(key)) {
     m_socket.setProxy(QNetworkProxy::NoProxy);
     m_socket.setReadBufferSize(kReadBytes);
     m_buffer.resize(kReadBytes);
@@ -71,25 +45,9 @@ PeerConnection::~PeerConnection() {
     m_socket.abort();
 }
 
-PeerConnection* PeerConnection::acquire(const QString& host, quint16 port, bool fresh) {
-    Pool& owner = pool();
-    if (!fresh) {
-        const auto found = owner.kept.find(keyOf(host, port));
-        while (found != owner.kept.end() && !found->isEmpty()) {
-            PeerConnection* connection = found->takeLast();
-            if (connection->m_socket.state() == QAbstractSocket::ConnectedState &&
-                connection->m_socket.bytesAvailable() == 0) {
-                connection->m_idleTimer.stop();
-                return connection;
-            }
-            connection->close();
-        }
-    }
-    return new PeerConnection(host, port, &owner);
-}
-
-void PeerConnection::releaseAll() {
-    delete poolSlot().data();
+bool PeerConnection::isReusable() const {
+    return !m_closed && m_socket.state() == QAbstractSocket::ConnectedState &&
+           m_socket.bytesAvailable() == 0;
 }
 
 void PeerConnection::begin(PeerExchange* exchange, const QByteArray& request, bool headRequest) {
@@ -200,11 +158,9 @@ void PeerConnection::failAnswer(const QString& reason) {
 }
 
 void PeerConnection::keep() {
-    QList<PeerConnection*>& kept = pool().kept[m_key];
-    kept.append(this);
-    while (kept.size() > kMaxKeptPerPeer)
-        kept.first()->close();
     m_idleTimer.start(kKeptIdleMs);
+    if (m_network)
+        m_network->keep(this);
 }
 
 void PeerConnection::close() {
@@ -214,14 +170,8 @@ void PeerConnection::close() {
     m_idleTimer.stop();
     m_socket.disconnect(this);
     m_socket.abort();
-    if (Pool* owner = poolSlot().data()) {
-        const auto found = owner->kept.find(m_key);
-        if (found != owner->kept.end()) {
-            found->removeOne(this);
-            if (found->isEmpty())
-                owner->kept.erase(found);
-        }
-    }
+    if (m_network)
+        m_network->forget(this);
     deleteLater();
 }
 

@@ -12,17 +12,24 @@
 namespace dravnel {
 
 class PeerExchange;
+class PeerNetwork;
 
 // One kept-alive TCP connection to a peer, carrying one exchange at a time; between exchanges it
-// waits in the pool of its address for the next request. Internal to PeerExchange.
+// waits in its PeerNetwork (which owns it) for the next request. Internal to PeerExchange.
 class PeerConnection : public QObject {
     Q_OBJECT
 public:
-    // A kept connection to `host`:`port`, or a new one (always a new one when `fresh`).
-    static PeerConnection* acquire(const QString& host, quint16 port, bool fresh);
-    // Closes every kept connection.
-    static void releaseAll();
+    // A new connection to `host`:`port`, kept by `network` under `key` between requests.
+    PeerConnection(const QString& host, quint16 port, QString key, PeerNetwork& network);
     ~PeerConnection() override;
+
+    const QString& key() const { return m_key; }
+    // Connected, and nothing has arrived out of turn since its last answer.
+    bool isReusable() const;
+    // Taken from the kept ones for a next request.
+    void stopIdling() { m_idleTimer.stop(); }
+    // Closes the socket; the object goes on the next turn of the event loop.
+    void close();
 
     // Sends `request` for `exchange` and reads its answer.
     void begin(PeerExchange* exchange, const QByteArray& request, bool headRequest);
@@ -30,7 +37,6 @@ public:
     void release(PeerExchange* exchange);
 
 private:
-    PeerConnection(const QString& host, quint16 port, QObject* pool);
     void sendPending();
     void onReadyRead();
     void onClosed(const QString& reason);
@@ -39,8 +45,8 @@ private:
     void completeAnswer(bool reusable);
     void failAnswer(const QString& reason);
     void keep();
-    void close();
 
+    QPointer<PeerNetwork> m_network;
     QString m_key;
     QTcpSocket m_socket;
     http::HttpResponseParser m_parser;

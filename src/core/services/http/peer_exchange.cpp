@@ -1,8 +1,8 @@
 #include "services/http/peer_exchange.h"
 
 #include "services/http/peer_connection.h"
+#include "services/http/peer_network.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace dravnel {
@@ -48,11 +48,12 @@ QByteArray requestBytes(const QByteArray& method, const QUrl& url, quint16 port,
 
 } // namespace
 
-PeerExchange::PeerExchange(QByteArray request, QString host, quint16 port, bool headRequest,
-                           Handlers handlers, QObject* parent)
-    // Without an owner of its own an exchange belongs to the application, so that one still
-    // under way when the program ends is cleaned up with it.
-    : QObject(parent ? parent : QCoreApplication::instance())
+PeerExchange::PeerExchange(PeerNetwork& network, QByteArray request, QString host, quint16 port,
+                           bool headRequest, Handlers handlers, QObject* parent)
+    // Without an owner of its own an exchange belongs to its network, so that one still under
+    // way when the network goes is cleaned up with it.
+    : QObject(parent ? parent : &network)
+    , m_network(&network)
     , m_request(std::move(request))
     , m_host(std::move(host))
     , m_port(port)
@@ -63,14 +64,14 @@ PeerExchange::~PeerExchange() {
     abort();
 }
 
-PeerExchange* PeerExchange::start(const QByteArray& method, const QUrl& url, const Headers& headers,
-                                  Handlers handlers, QObject* parent) {
+PeerExchange* PeerExchange::start(PeerNetwork& network, const QByteArray& method, const QUrl& url,
+                                  const Headers& headers, Handlers handlers, QObject* parent) {
     const int port = url.port(80);
     const bool usable = url.isValid() && url.scheme() == QLatin1String("http") &&
                         !url.host().isEmpty() && port > 0 && port <= 65535;
-    auto* exchange =
-        new PeerExchange(usable ? requestBytes(method, url, quint16(port), headers) : QByteArray(),
-                         url.host(), quint16(port), method == "HEAD", std::move(handlers), parent);
+    auto* exchange = new PeerExchange(
+        network, usable ? requestBytes(method, url, quint16(port), headers) : QByteArray(),
+        url.host(), quint16(port), method == "HEAD", std::move(handlers), parent);
     if (!usable) {
         // Failures are always told later, never before start() has returned.
         QTimer::singleShot(0, exchange, [exchange] {
@@ -83,7 +84,13 @@ PeerExchange* PeerExchange::start(const QByteArray& method, const QUrl& url, con
 }
 
 void PeerExchange::send(bool fresh) {
-    m_connection = PeerConnection::acquire(m_host, m_port, fresh);
+    if (!m_network) {
+        // Failures are always told later, never from inside the call that caused them.
+        QTimer::singleShot(
+            0, this, [this] { deliverFailure(QStringLiteral("the network has closed"), false); });
+        return;
+    }
+    m_connection = m_network->acquire(m_host, m_port, fresh);
     m_connection->begin(this, m_request, m_headRequest);
 }
 
@@ -146,13 +153,6 @@ void PeerExchange::deliverFailure(const QString& reason, bool mayRetry) {
     const std::shared_ptr<Handlers> handlers = m_handlers;
     if (handlers->failed)
         handlers->failed(reason);
-}
-
-void releasePeerNetwork() {
-    // Exchanges handed to deleteLater go first, then the connections.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    PeerConnection::releaseAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace dravnel

@@ -15,6 +15,7 @@
 namespace dravnel {
 
 class PeerConnection;
+class PeerNetwork;
 
 // One request to a peer and its answer, over our own small HTTP/1.1 client: connections are
 // kept open between requests (one per request under way, reused in turn), everything runs on
@@ -42,10 +43,12 @@ public:
         std::function<void(const QString& reason)> failed;
     };
 
-    // Sends `method` `url` (http only) with `headers` (a Host is added); a POST carries an
-    // empty body. Deleting the exchange, or its parent, aborts it.
-    static PeerExchange* start(const QByteArray& method, const QUrl& url, const Headers& headers,
-                               Handlers handlers, QObject* parent);
+    // Sends `method` `url` (http only) with `headers` (a Host is added) over a connection of
+    // `network`; a POST carries an empty body. Deleting the exchange, or its parent (the
+    // network when none is given), aborts it.
+    static PeerExchange* start(PeerNetwork& network, const QByteArray& method, const QUrl& url,
+                               const Headers& headers, Handlers handlers,
+                               QObject* parent = nullptr);
     ~PeerExchange() override;
 
     // Ends the exchange without further handler calls; the connection is closed unless its
@@ -58,8 +61,8 @@ public:
 
 private:
     friend class PeerConnection;
-    PeerExchange(QByteArray request, QString host, quint16 port, bool headRequest,
-                 Handlers handlers, QObject* parent);
+    PeerExchange(PeerNetwork& network, QByteArray request, QString host, quint16 port,
+                 bool headRequest, Handlers handlers, QObject* parent);
     void send(bool fresh);
     // From the connection.
     bool deliverHead(const http::ResponseHead& head);
@@ -67,6 +70,7 @@ private:
     void deliverEnd();
     void deliverFailure(const QString& reason, bool mayRetry);
 
+    QPointer<PeerNetwork> m_network;
     QByteArray m_request;
     QString m_host;
     quint16 m_port;
@@ -76,9 +80,5 @@ private:
     bool m_retried = false;
     bool m_over = false;
 };
-
-// Closes every kept connection; a program that is about to end calls this after its event loop
-// has returned.
-void releasePeerNetwork();
 
 } // namespace dravnel

@@ -1,6 +1,7 @@
 #include "services/http/peer_request.h"
 
-#include <QCoreApplication>
+#include "services/http/peer_network.h"
+
 #include <nlohmann/json.hpp>
 
 namespace dravnel {
@@ -75,10 +76,10 @@ Result<nlohmann::ordered_json> decodePeerObject(const QByteArray& body) {
     return value;
 }
 
-PeerRequest::PeerRequest(PeerRequestLimits limits, Done done, QObject* parent)
-    // Without an owner of its own a request belongs to the application, so that one still
-    // waiting when the program ends is cleaned up with it.
-    : QObject(parent ? parent : QCoreApplication::instance())
+PeerRequest::PeerRequest(PeerNetwork& network, PeerRequestLimits limits, Done done, QObject* parent)
+    // Without an owner of its own a request belongs to its network, so that one still waiting
+    // when the network goes is cleaned up with it.
+    : QObject(parent ? parent : &network)
     , m_limits(limits)
     , m_done(std::move(done)) {
     m_idleTimer.setSingleShot(true);
@@ -100,23 +101,24 @@ PeerRequest::~PeerRequest() {
         m_exchange->abort();
 }
 
-PeerRequest* PeerRequest::get(const QUrl& url, const Headers& headers, PeerRequestLimits limits,
-                              Done done, QObject* parent) {
-    auto* request = new PeerRequest(limits, std::move(done), parent);
-    request->send("GET", url, headers);
+PeerRequest* PeerRequest::get(PeerNetwork& network, const QUrl& url, const Headers& headers,
+                              PeerRequestLimits limits, Done done, QObject* parent) {
+    auto* request = new PeerRequest(network, limits, std::move(done), parent);
+    request->send(network, "GET", url, headers);
     return request;
 }
 
-PeerRequest* PeerRequest::postHeaders(const QUrl& url, const Headers& headers,
+PeerRequest* PeerRequest::postHeaders(PeerNetwork& network, const QUrl& url, const Headers& headers,
                                       PeerRequestLimits limits, Done done, QObject* parent) {
-    auto* request = new PeerRequest(limits, std::move(done), parent);
+    auto* request = new PeerRequest(network, limits, std::move(done), parent);
     Headers withType = headers;
     withType.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/plain")});
-    request->send("POST", url, withType);
+    request->send(network, "POST", url, withType);
     return request;
 }
 
-void PeerRequest::send(const QByteArray& method, const QUrl& url, const Headers& headers) {
+void PeerRequest::send(PeerNetwork& network, const QByteArray& method, const QUrl& url,
+                       const Headers& headers) {
     if (m_limits.idleTimeoutMs > 0)
         m_idleTimer.start(m_limits.idleTimeoutMs);
     if (m_limits.totalTimeoutMs > 0)
@@ -149,7 +151,7 @@ void PeerRequest::send(const QByteArray& method, const QUrl& url, const Headers&
     };
     handlers.end = [this] { finish(std::move(m_body)); };
     handlers.failed = [this](const QString& reason) { finish(Error{reason}); };
-    m_exchange = PeerExchange::start(method, url, headers, std::move(handlers), this);
+    m_exchange = PeerExchange::start(network, method, url, headers, std::move(handlers), this);
 }
 
 void PeerRequest::cancel() {

@@ -41,18 +41,18 @@ struct PeerRequestLimits {
 // One request to a peer whose answer is read whole: the server information, the access
 // answer, the paths, a text. The answer is handed to `done` once; a status outside 200-299,
 // a network failure, a time-out or a body beyond the size limit is a failure. Deleting the
-// object (or its parent, the application when none is given) aborts the request without
-// calling `done`.
+// object (or its parent, the network when none is given) aborts the request without calling
+// `done`.
 class PeerRequest : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(PeerAnswer)>;
     using Headers = PeerExchange::Headers;
 
-    static PeerRequest* get(const QUrl& url, const Headers& headers, PeerRequestLimits limits,
-                            Done done, QObject* parent = nullptr);
+    static PeerRequest* get(PeerNetwork& network, const QUrl& url, const Headers& headers,
+                            PeerRequestLimits limits, Done done, QObject* parent = nullptr);
     // A POST without a body (the progress report): its answer is of no interest.
-    static PeerRequest* postHeaders(const QUrl& url, const Headers& headers,
+    static PeerRequest* postHeaders(PeerNetwork& network, const QUrl& url, const Headers& headers,
                                     PeerRequestLimits limits, Done done = {},
                                     QObject* parent = nullptr);
 
@@ -62,8 +62,9 @@ public:
     void cancel();
 
 private:
-    PeerRequest(PeerRequestLimits limits, Done done, QObject* parent);
-    void send(const QByteArray& method, const QUrl& url, const Headers& headers);
+    PeerRequest(PeerNetwork& network, PeerRequestLimits limits, Done done, QObject* parent);
+    void send(PeerNetwork& network, const QByteArray& method, const QUrl& url,
+              const Headers& headers);
     void finish(PeerAnswer answer);
     void dropExchange();
 

@@ -72,8 +72,10 @@ PeerExchange::Headers requestHeaders(qint64 from) {
 
 } // namespace
 
-FileDownload::FileDownload(const QUrl& url, const QString& path, int idleTimeoutMs, QObject* parent)
+FileDownload::FileDownload(PeerNetwork& network, const QUrl& url, const QString& path,
+                           int idleTimeoutMs, QObject* parent)
     : QObject(parent)
+    , m_network(network)
     , m_url(url)
     , m_path(path)
     , m_partPath(partPath(path))
@@ -140,7 +142,7 @@ void FileDownload::request() {
     } else {
         if (adopted)
             adopted->deleteLater(); // not the request this download needs
-        m_exchange = PeerExchange::start("GET", m_url, requestHeaders(m_requestedFrom),
+        m_exchange = PeerExchange::start(m_network, "GET", m_url, requestHeaders(m_requestedFrom),
                                          std::move(handlers), this);
     }
     m_idleTimer.start(m_idleTimeoutMs);
@@ -150,8 +152,8 @@ void FileDownload::adopt(PeerExchange* exchange) {
     m_adopted = exchange;
 }
 
-PeerExchange* FileDownload::requestAhead(const QUrl& url, std::function<void()> spoiled,
-                                         QObject* parent) {
+PeerExchange* FileDownload::requestAhead(PeerNetwork& network, const QUrl& url,
+                                         std::function<void()> spoiled, QObject* parent) {
     // Until a download adopts it, any sign of the answer ends it: nobody would read it.
     auto spoil = std::make_shared<std::function<void()>>(std::move(spoiled));
     PeerExchange::Handlers handlers;
@@ -164,7 +166,7 @@ PeerExchange* FileDownload::requestAhead(const QUrl& url, std::function<void()> 
         if (*spoil)
             (*spoil)();
     };
-    return PeerExchange::start("GET", url, requestHeaders(0), std::move(handlers), parent);
+    return PeerExchange::start(network, "GET", url, requestHeaders(0), std::move(handlers), parent);
 }
 
 void FileDownload::cancel() {

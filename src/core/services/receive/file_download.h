@@ -16,6 +16,7 @@
 namespace dravnel {
 
 class PeerExchange;
+class PeerNetwork;
 
 // Downloads one file from a sender into "PATH.part" (which holds the name, see files::partPathOf)
 // and moves it into place once the whole file has arrived. The body is written as it is read from
@@ -31,9 +32,10 @@ class FileDownload : public QObject {
 public:
     static constexpr int kDefaultIdleTimeoutMs = 30000;
 
-    // Gives up on one try after `idleTimeoutMs` without a byte.
-    FileDownload(const QUrl& url, const QString& path, int idleTimeoutMs = kDefaultIdleTimeoutMs,
-                 QObject* parent = nullptr);
+    // Asks over `network` (which outlives the download); gives up on one try after
+    // `idleTimeoutMs` without a byte.
+    FileDownload(PeerNetwork& network, const QUrl& url, const QString& path,
+                 int idleTimeoutMs = kDefaultIdleTimeoutMs, QObject* parent = nullptr);
     ~FileDownload() override;
 
     // Where a file in progress is written.
@@ -51,8 +53,8 @@ public:
     // adopt): the next file's request can be on its way while this one's is being recorded.
     // `spoiled` is called if anything of the answer arrives before it is adopted; the exchange
     // is then over.
-    static PeerExchange* requestAhead(const QUrl& url, std::function<void()> spoiled,
-                                      QObject* parent);
+    static PeerExchange* requestAhead(PeerNetwork& network, const QUrl& url,
+                                      std::function<void()> spoiled, QObject* parent);
     // Reads the answer of `exchange` (from requestAhead for this URL, untouched so far) instead
     // of sending the first request; a download that resumes a part sends its own.
     void adopt(PeerExchange* exchange);
@@ -97,6 +99,7 @@ private:
     void succeed();
     void dropExchange();
 
+    PeerNetwork& m_network;
     QUrl m_url;
     QString m_path;
     QString m_partPath;

@@ -8,6 +8,7 @@
 #include "methods/network.h"
 #include "platform/platform.h"
 #include "services/files/file_methods.h"
+#include "services/http/peer_network.h"
 #include "services/http/peer_request.h"
 #include "services/receive/file_download.h"
 #include "services/receive/received_history_writer.h"
@@ -225,10 +226,12 @@ private:
     bool m_finished = false;
 };
 
-ReceiverService::ReceiverService(const ServiceHooks& hooks, PercentageController* progress,
-                                 RawTextController* rawText, QObject* parent)
+ReceiverService::ReceiverService(const ServiceHooks& hooks, PeerNetwork& network,
+                                 PercentageController* progress, RawTextController* rawText,
+                                 QObject* parent)
     : QObject(parent)
     , m_hooks(hooks)
+    , m_network(network)
     , m_progress(progress)
     , m_rawText(rawText)
     , m_history(new ReceivedHistoryWriter(this)) {
@@ -262,7 +265,7 @@ void ReceiverService::later(std::function<void()> work) {
 
 SenderDiscovery* ReceiverService::scan(std::function<void(QList<SenderModel>)> done,
                                        QObject* parent) {
-    auto* discovery = new SenderDiscovery(m_hooks.servicePort(), parent ? parent : this);
+    auto* discovery = new SenderDiscovery(m_network, m_hooks.servicePort(), parent ? parent : this);
     connect(discovery, &SenderDiscovery::finished, discovery,
             [this, discovery, done = std::move(done)](const QList<SenderModel>& senders) {
                 discovery->deleteLater();
@@ -290,7 +293,7 @@ QObject* ReceiverService::connectTo(const QString& typed,
     const QString where = QStringLiteral("%1:%2").arg(address->host).arg(address->port);
     constexpr int timeoutMs = SenderDiscovery::kInformationTimeoutMs;
     return askServerInformation(
-        address->host, address->port, timeoutMs,
+        m_network, address->host, address->port, timeoutMs,
         [where, done = std::move(done)](InformationOutcome outcome) {
             switch (outcome.verdict) {
             case HostVerdict::Sender:
@@ -320,7 +323,8 @@ QObject* ReceiverService::connectTo(const QString& typed,
 
 void ReceiverService::probe(const QString& address,
                             std::function<void(std::optional<ProbeHit>)> done) {
-    probeHost(address, m_hooks.servicePort(), SenderDiscovery::kProbeTimeoutMs, std::move(done));
+    probeHost(address, m_hooks.servicePort(), SenderDiscovery::kProbeTimeoutMs, std::move(done),
+              this);
 }
 
 QObject* ReceiverService::isRequestAccepted(const SenderModel& sender,
@@ -338,7 +342,7 @@ QObject* ReceiverService::isRequestAccepted(const SenderModel& sender,
     PeerRequestLimits limits; // the person at the sender may take as long as they like
     limits.maxBodyBytes = kMaxAccessAnswerBytes;
     return PeerRequest::get(
-        *url, headers, limits,
+        m_network, *url, headers, limits,
         [this, done = std::move(done)](PeerAnswer answer) {
             if (!answer) {
                 done(Error{answer.error()});
@@ -379,7 +383,7 @@ void ReceiverService::receiveFiles(const SenderModel& sender, qint64 code, Trans
     const qsizetype maxPaths = PathsInfo::maxPathsOf(sender);
     limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
     PeerRequest::get(
-        *url, {}, limits,
+        m_network, *url, {}, limits,
         [this, transfer, code, maxPaths](PeerAnswer answer) {
             Result<PathsInfo> info = [&]() -> Result<PathsInfo> {
                 if (!answer)
@@ -420,7 +424,7 @@ void ReceiverService::receiveText(const SenderModel& sender, qint64 code, Transf
     PeerRequestLimits limits;
     limits.idleTimeoutMs = kIdleTimeoutMs;
     PeerRequest::get(
-        *url, {}, limits,
+        m_network, *url, {}, limits,
         [this, finish](PeerAnswer answer) {
             const Result<QString> text = [&]() -> Result<QString> {
                 if (!answer)
@@ -517,7 +521,8 @@ void ReceiverService::getFile(const QString& name, int index, const SenderModel&
     current->clock.start();
     files.setFileStatus(index, FileStatus::Downloading);
 
-    auto* download = new FileDownload(*url, *path, m_hooks.downloadIdleTimeoutMs(), this);
+    auto* download =
+        new FileDownload(m_network, *url, *path, m_hooks.downloadIdleTimeoutMs(), this);
     download->setRetryWaits(m_hooks.downloadRetryWaitsMs());
     download->setResumeExisting(resume);
     download->setKeepPartOnFailure(true);
@@ -599,7 +604,7 @@ void ReceiverService::requestAhead(int index, const SenderModel& sender) {
     m_ahead.url = *url;
     m_ahead.spoiled = spoiled;
     m_ahead.exchange = FileDownload::requestAhead(
-        *url, [spoiled] { *spoiled = true; }, this);
+        m_network, *url, [spoiled] { *spoiled = true; }, this);
 }
 
 void ReceiverService::dropRequestAhead() {
@@ -619,7 +624,7 @@ void ReceiverService::fetchRelativePaths(const SenderModel& sender, qsizetype ma
     limits.idleTimeoutMs = kIdleTimeoutMs;
     limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
     PeerRequest::get(
-        *url, {}, limits,
+        m_network, *url, {}, limits,
         [this, maxPaths, then = std::move(then)](PeerAnswer answer) {
             // Other senders answer with their refusal text: the files are then saved flat.
             if (answer && m_pathsInfo) {
@@ -693,7 +698,7 @@ void ReceiverService::postReport(Report report) {
     limits.maxBodyBytes = 64 * 1024;
     m_reportOnItsWay = true;
     PeerRequest::postHeaders(
-        report.url, report.headers, limits,
+        m_network, report.url, report.headers, limits,
         [this](PeerAnswer) {
             m_reportOnItsWay = false;
             if (!m_waitingReports.isEmpty()) {

@@ -20,6 +20,7 @@
 
 namespace dravnel {
 
+class PeerNetwork;
 class PercentageController;
 class ReceivedHistoryWriter;
 class RawTextController;
@@ -36,9 +37,13 @@ class ReceiverService : public QObject {
 public:
     using TransferDone = std::function<void(bool ok, const QString& reason)>;
 
-    ReceiverService(const ServiceHooks& hooks, PercentageController* progress,
+    // Talks to senders over `network`, which outlives the service.
+    ReceiverService(const ServiceHooks& hooks, PeerNetwork& network, PercentageController* progress,
                     RawTextController* rawText, QObject* parent = nullptr);
     ~ReceiverService() override;
+
+    // The connections to senders this receiver uses.
+    PeerNetwork& network() const { return m_network; }
 
     // --- discovery ---
 
@@ -131,6 +136,7 @@ private:
                             std::function<void()> then);
 
     const ServiceHooks& m_hooks;
+    PeerNetwork& m_network;
     QPointer<PercentageController> m_progress;
     QPointer<RawTextController> m_rawText;
     ScanReport m_lastScanReport;

@@ -9,8 +9,9 @@
 
 namespace dravnel {
 
-SenderDiscovery::SenderDiscovery(quint16 port, QObject* parent)
+SenderDiscovery::SenderDiscovery(PeerNetwork& network, quint16 port, QObject* parent)
     : QObject(parent)
+    , m_network(network)
     , m_port(port) {}
 
 SenderDiscovery::~SenderDiscovery() {
@@ -69,7 +70,7 @@ void SenderDiscovery::onProbeFinished(int index, bool connected) {
     m_states[size_t(index)] = ProbeState::Asking;
     ++m_report.accepted;
     m_information.append(askServerInformation(
-        m_hosts.at(index), m_port, kInformationTimeoutMs,
+        m_network, m_hosts.at(index), m_port, kInformationTimeoutMs,
         [this, index](InformationOutcome outcome) { onInformation(index, std::move(outcome)); },
         this));
 }

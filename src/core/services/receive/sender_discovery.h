@@ -11,6 +11,7 @@
 
 namespace dravnel {
 
+class PeerNetwork;
 class PeerRequest;
 class TcpProbe;
 
@@ -39,7 +40,8 @@ public:
     static constexpr int kProbeTimeoutMs = 2500;
     static constexpr int kInformationTimeoutMs = 3000;
 
-    explicit SenderDiscovery(quint16 port, QObject* parent = nullptr);
+    // Asks the hosts for their information over `network`, which outlives the scan.
+    SenderDiscovery(PeerNetwork& network, quint16 port, QObject* parent = nullptr);
     ~SenderDiscovery() override;
 
     // Starts the scan of the networks of `addresses` (the local addresses).
@@ -70,6 +72,7 @@ private:
     void advance();
     void finish();
 
+    PeerNetwork& m_network;
     quint16 m_port;
     QStringList m_hosts;
     std::vector<ProbeState> m_states;

@@ -3,7 +3,6 @@
 #include "services/http/peer_request.h"
 #include "services/receive/tcp_probe.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -47,8 +46,8 @@ QStringList networkPrefixes(const QStringList& addresses) {
 }
 
 void probeHost(const QString& address, quint16 port, int timeoutMs,
-               std::function<void(std::optional<ProbeHit>)> done) {
-    auto* probe = new TcpProbe(address, port, timeoutMs, QCoreApplication::instance());
+               std::function<void(std::optional<ProbeHit>)> done, QObject* owner) {
+    auto* probe = new TcpProbe(address, port, timeoutMs, owner);
     QObject::connect(probe, &TcpProbe::finished, probe,
                      [probe, address, port, done = std::move(done)](bool connected) {
                          probe->deleteLater();
@@ -76,8 +75,9 @@ QString verdictText(HostVerdict verdict, int timeoutMs) {
     return {};
 }
 
-PeerRequest* askServerInformation(const QString& host, quint16 port, int timeoutMs,
-                                  std::function<void(InformationOutcome)> done, QObject* parent) {
+PeerRequest* askServerInformation(PeerNetwork& network, const QString& host, quint16 port,
+                                  int timeoutMs, std::function<void(InformationOutcome)> done,
+                                  QObject* parent) {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host, QUrl::StrictMode);
@@ -88,7 +88,7 @@ PeerRequest* askServerInformation(const QString& host, quint16 port, int timeout
     limits.totalTimeoutMs = timeoutMs;
     limits.maxBodyBytes = kMaxInformationBytes;
     return PeerRequest::get(
-        url, {}, limits,
+        network, url, {}, limits,
         [host, done = std::move(done)](PeerAnswer answer) {
             InformationOutcome outcome;
             if (!answer) {
@@ -122,13 +122,14 @@ PeerRequest* askServerInformation(const QString& host, quint16 port, int timeout
         parent);
 }
 
-PeerRequest* requestServerInformation(const QString& host, const QString& port, int timeoutMs,
+PeerRequest* requestServerInformation(PeerNetwork& network, const QString& host,
+                                      const QString& port, int timeoutMs,
                                       std::function<void(std::optional<SenderModel>)> done,
                                       QObject* parent) {
     bool portOk = false;
     const uint portNumber = port.toUInt(&portOk);
     return askServerInformation(
-        host, portOk && portNumber <= 65535 ? quint16(portNumber) : 0, timeoutMs,
+        network, host, portOk && portNumber <= 65535 ? quint16(portNumber) : 0, timeoutMs,
         [done = std::move(done)](InformationOutcome outcome) { done(std::move(outcome.sender)); },
         parent);
 }

@@ -10,6 +10,7 @@
 
 namespace dravnel {
 
+class PeerNetwork;
 class PeerRequest;
 
 // What a scan asks of one host: does it accept a connection on the service port, and is it a
@@ -28,9 +29,10 @@ inline constexpr qint64 kMaxFilesCount = 100000;
 // kept.
 QStringList networkPrefixes(const QStringList& addresses);
 
-// One probe of `address` on `port`, bounded by `timeoutMs`.
+// One probe of `address` on `port`, bounded by `timeoutMs`. The probe belongs to `owner`:
+// deleting that drops it without calling `done`.
 void probeHost(const QString& address, quint16 port, int timeoutMs,
-               std::function<void(std::optional<ProbeHit>)> done);
+               std::function<void(std::optional<ProbeHit>)> done, QObject* owner);
 
 // Why a host that accepted the probe was not listed, or that it was.
 enum class HostVerdict {
@@ -51,15 +53,16 @@ QString verdictText(HostVerdict verdict, int timeoutMs);
 
 // Asks `host` for its server information (bounded by `timeoutMs`) and says what it is.
 // Deleting the returned request aborts it without calling `done`.
-PeerRequest* askServerInformation(const QString& host, quint16 port, int timeoutMs,
-                                  std::function<void(InformationOutcome)> done,
+PeerRequest* askServerInformation(PeerNetwork& network, const QString& host, quint16 port,
+                                  int timeoutMs, std::function<void(InformationOutcome)> done,
                                   QObject* parent = nullptr);
 
 // Asks `host` for its server information (bounded by `timeoutMs`). Nothing when the host is no
 // sender: no answer, not a valid object, a wrongly typed field, or information that does not
 // describe the host that answered (another address, no usable port, an impossible file count).
 // Deleting the returned request aborts it without calling `done`.
-PeerRequest* requestServerInformation(const QString& host, const QString& port, int timeoutMs,
+PeerRequest* requestServerInformation(PeerNetwork& network, const QString& host,
+                                      const QString& port, int timeoutMs,
                                       std::function<void(std::optional<SenderModel>)> done,
                                       QObject* parent = nullptr);
 

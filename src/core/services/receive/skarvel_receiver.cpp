@@ -26,8 +26,9 @@ void SkarvelReceiver::_connect(const QString& address,
 PeerRequest* SkarvelReceiver::isSkarvelServer(const QString& host, const QString& port,
                                               std::function<void(std::optional<SenderModel>)> done,
                                               QObject* parent) {
-    return requestServerInformation(host, port, SenderDiscovery::kInformationTimeoutMs,
-                                    std::move(done), parent);
+    return requestServerInformation(service().network(), host, port,
+                                    SenderDiscovery::kInformationTimeoutMs, std::move(done),
+                                    parent);
 }
 
 QObject* SkarvelReceiver::isRequestAccepted(const SenderModel& sender,
