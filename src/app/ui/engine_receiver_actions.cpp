@@ -88,7 +88,9 @@ void EngineReceiverActions::getFile(const QString& name, int index, const Sender
 void EngineReceiverActions::getFileNames(const SenderModel& sender,
                                          std::function<void(std::optional<QStringList>)> done) {
     const auto answer = m_engine.toWindow<std::optional<QStringList>>(this, std::move(done));
-    m_engine.post([sender, answer](TransferEngine&) { FileMethods::getFileNames(sender, answer); });
+    m_engine.post([sender, answer](TransferEngine& engine) {
+        FileMethods::getFileNames(engine.services.network(), sender, answer);
+    });
 }
 
 QObject* EngineReceiverActions::connectTo(const QString& typed,
