@@ -24,11 +24,14 @@ EngineThread::~EngineThread() {
     QMetaObject::invokeMethod(
         m_engineMailbox,
         [this] {
-            m_engine.reset();
-            // The relay and anything else left in the mailbox go with it, on their thread.
-            delete m_engineMailbox;
-            m_engineMailbox = nullptr;
+            // The relay first: no snapshot may be taken of holders that are going.
+            delete m_relay;
             m_relay = nullptr;
+            m_engine.reset();
+            // The mailbox (and what the program added to it) once this call is over: the
+            // thread's end deletes it on the thread.
+            m_engineMailbox->deleteLater();
+            m_engineMailbox = nullptr;
         },
         Qt::BlockingQueuedConnection);
     m_thread.quit();
@@ -36,12 +39,15 @@ EngineThread::~EngineThread() {
 }
 
 void EngineThread::post(std::function<void(TransferEngine&)> work) {
+    if (!m_engineMailbox)
+        return; // the engine has gone
     QMetaObject::invokeMethod(
         m_engineMailbox, [this, work = std::move(work)] { work(*m_engine); },
         Qt::QueuedConnection);
 }
 
 void EngineThread::runAndWait(const std::function<void(TransferEngine&)>& work) {
+    Q_ASSERT_X(m_engineMailbox, "EngineThread::call", "the engine has gone");
     if (QThread::currentThread() == &m_thread) {
         work(*m_engine);
         return;
