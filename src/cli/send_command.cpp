@@ -9,7 +9,6 @@
 #include "services/files/file_picker.h"
 #include "services/send/sender_navigation.h"
 #include "services/send/sender_service.h"
-#include "services/send/skarvel_sender.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
@@ -53,15 +52,19 @@ public:
     }
     void openSharePage(bool isRawText) override;
     bool failed() const { return m_failed; }
+    // The sender whose share the lines describe.
+    void attach(SenderService& sender) { m_sender = &sender; }
 
 private:
+    SenderService* m_sender = nullptr;
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_failed = false;
 };
 
 void TerminalNavigation::openSharePage(bool isRawText) {
-    SenderService& sender = SkarvelSender::service();
+    Q_ASSERT_X(m_sender, "TerminalNavigation", "attach() comes before the share");
+    SenderService& sender = *m_sender;
     const SenderModel self = sender.getServerInfo();
     const std::optional<QString> username = app_data::username();
     if (isRawText)
@@ -255,6 +258,7 @@ int runSend(const Arguments& arguments) {
 #endif
     TransferServices services(hooks);
     SenderService& sender = services.sender();
+    navigation.attach(sender);
     QObject::connect(&sender, &SenderService::notice, &prompt, [&err](const QString& message) {
         err << message << '\n' << Qt::flush;
     });

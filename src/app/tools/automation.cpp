@@ -1,7 +1,7 @@
 #include "tools/automation.h"
 
 #include "app_services.h"
-#include "services/send/skarvel_sender.h"
+#include "services/send/sender_service.h"
 #include "tools/item_lookup.h"
 #include "tools/window_readiness.h"
 
@@ -151,15 +151,15 @@ void Automation::run(const QStringList& command) {
         const bool text = name == QLatin1String("share-text");
         if (text) {
             m_services.sharing.setSharedText(args.value(0));
-            SkarvelSender::setSharedText(args.value(0));
+            m_services.transfers.sender().setSharedText(args.value(0));
         } else {
             m_files.paths = args;
             m_services.transfers.hooks().filePicker = &m_files;
         }
-        SkarvelSender::handleSharing({}, text, [this] {
+        m_services.transfers.sender().handleSharing({}, text, [this] {
             m_services.transfers.hooks().filePicker = &m_services.filePicker;
-            if (SkarvelSender::isServing())
-                answer(QStringLiteral("ok ") + SkarvelSender::skarvelURL());
+            if (m_services.transfers.sender().isServing())
+                answer(QStringLiteral("ok ") + m_services.transfers.sender().skarvelURL());
             else
                 answer(QStringLiteral("error ") + m_services.snackBar.text());
         });
@@ -256,13 +256,13 @@ void Automation::run(const QStringList& command) {
         // Until the current share's files are the ones named (file names, in order).
         waitFor(
             timeout,
-            [args] {
+            [this, args] {
                 QStringList names;
-                for (const QString& path : SkarvelSender::fileList())
+                for (const QString& path : m_services.transfers.sender().fileList())
                     names << QFileInfo(path).fileName();
                 return names == args;
             },
-            [] { return SkarvelSender::fileList().join(QLatin1Char('\t')); });
+            [this] { return m_services.transfers.sender().fileList().join(QLatin1Char('\t')); });
     } else if (name == QLatin1String("pid")) {
         answer(QStringLiteral("ok ") + QString::number(QCoreApplication::applicationPid()));
     } else if (name == QLatin1String("measure")) {

@@ -6,7 +6,7 @@
 #include "app_services.h"
 #include "methods/network.h"
 #include "methods/transfer_state.h"
-#include "services/send/skarvel_sender.h"
+#include "services/send/sender_service.h"
 #include "tools/screenshot_tour.h"
 #include "ui/receiver_actions.h"
 
@@ -210,7 +210,7 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
              m_services.transfers.hooks().testPort = 0;
              look(true);
              resize(kWide);
-             SkarvelSender::handleSharing(sampleFiles(*folder), false);
+             m_services.transfers.sender().handleSharing(sampleFiles(*folder), false);
          },
          {share, {}, codeShown}},
         {QStringLiteral("transfer-31-share-wide-light"), [look] { look(false); }, {share}},
@@ -250,7 +250,7 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
         {{}, closeTopmost(), {share}},
         {{},
          [this] {
-             SkarvelSender::closeServer();
+             m_services.transfers.sender().closeServer();
              m_services.receiverData().clear();
              m_services.navigator.clearAndOpenHome();
              m_services.transfers.hooks().testAddresses.reset();

@@ -22,11 +22,10 @@ struct StateHolders {
     static StateHolders registered();
 };
 
-// The program's one sender and one receiver and the hooks they use. The wiring place builds it
-// once start-up has run and keeps it for as long as anything may call the services: AppServices
-// in the desktop program, the command in the CLI, a fixture in tests. While it lives, the static
-// front doors (SkarvelSender, SkarvelReceiver) reach it through
-// current(); there is never more than one.
+// The program's sender and receiver, the hooks they use and their connections to peers. The
+// wiring place builds it once start-up has run, keeps it for as long as anything may call the
+// services and hands the services to whoever needs them: AppServices in the desktop program, the
+// command in the CLI, a fixture in tests.
 class TransferServices {
 public:
     explicit TransferServices(ServiceHooks hooks = {},
@@ -34,9 +33,6 @@ public:
     ~TransferServices();
     TransferServices(const TransferServices&) = delete;
     TransferServices& operator=(const TransferServices&) = delete;
-
-    static TransferServices& current();
-    static bool exists();
 
     // The services read their hooks when they need them: a change applies from then on.
     ServiceHooks& hooks() { return m_hooks; }

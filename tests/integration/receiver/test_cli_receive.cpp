@@ -7,7 +7,6 @@
 #include "controllers/service_locator.h"
 #include "fake_sender.h"
 #include "services/receive/sender_discovery.h"
-#include "services/receive/skarvel_receiver.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
@@ -592,14 +591,14 @@ private Q_SLOTS:
         const auto sender = share({offered("zero.bin", bodies[0]), offered("one.bin", bodies[1]),
                                    offered("two.bin", bodies[2])});
         std::optional<QList<SenderModel>> found;
-        SkarvelReceiver::scan([&](QList<SenderModel> senders) { found = senders; });
+        services->receiver().scan([&](QList<SenderModel> senders) { found = senders; });
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), kWaitMs);
         QCOMPARE(found->size(), 1);
         const SenderModel model = found->first();
         QCOMPARE(model.filesCount, 3);
 
         std::optional<Result<AccessAnswer>> answer;
-        SkarvelReceiver::isRequestAccepted(model, [&](auto result) { answer = result; });
+        services->receiver().isRequestAccepted(model, [&](auto result) { answer = result; });
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), kWaitMs);
         QVERIFY(answer->ok());
         const AccessAnswer access = answer->value();
@@ -617,8 +616,8 @@ private Q_SLOTS:
             }
         });
         std::optional<bool> done;
-        SkarvelReceiver::receive(model, access.code, access.type,
-                                 [&](bool ok, const QString&) { done = ok; });
+        services->receiver().receive(model, access.code, access.type,
+                                     [&](bool ok, const QString&) { done = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), kWaitMs);
         QVERIFY(*done);
         disconnect(progress->files(), nullptr, this, nullptr);
@@ -641,9 +640,9 @@ private Q_SLOTS:
         int restarted = 0;
         for (int index : {0, 1}) {
             progress->files()->setCancelled(index, false);
-            SkarvelReceiver::getFile(QStringLiteral("/x/") +
-                                         QStringList{"zero.bin", "one.bin"}[index],
-                                     index, model, [&](bool ok) { restarted += ok ? 1 : 0; });
+            services->receiver().getFile(QStringLiteral("/x/") +
+                                             QStringList{"zero.bin", "one.bin"}[index],
+                                         index, model, [&](bool ok) { restarted += ok ? 1 : 0; });
         }
         QTRY_COMPARE_WITH_TIMEOUT(restarted, 2, kWaitMs);
         for (int index : {0, 1}) {

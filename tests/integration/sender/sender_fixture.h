@@ -61,6 +61,7 @@ public:
                                        const QList<QByteArray>& headerLines = {},
                                        std::optional<QByteArray> host = std::nullopt);
     std::unique_ptr<RawHttpClient> connect();
+    SenderService& sender() { return services->sender(); }
 
     TempHome home;
     QTemporaryDir root;

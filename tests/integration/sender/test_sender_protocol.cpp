@@ -7,7 +7,6 @@
 #include "models/share_error_model.h"
 #include "sender_fixture.h"
 #include "services/send/sender_service.h"
-#include "services/send/skarvel_sender.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,16 +58,16 @@ class TestSenderProtocol : public QObject {
     ShareError shareFiles(const QStringList& files) {
         f->picker.paths = files;
         ShareError outcome;
-        SkarvelSender::share({}, false, [&outcome](const ShareError& error) { outcome = error; });
-        m_code = QByteArray::number(SkarvelSender::randomSecretCode());
+        f->sender().share({}, false, [&outcome](const ShareError& error) { outcome = error; });
+        m_code = QByteArray::number(f->sender().randomSecretCode());
         return outcome;
     }
 
     ShareError shareText(const QString& text) {
-        SkarvelSender::setSharedText(text);
+        f->sender().setSharedText(text);
         ShareError outcome;
-        SkarvelSender::share({}, true, [&outcome](const ShareError& error) { outcome = error; });
-        m_code = QByteArray::number(SkarvelSender::randomSecretCode());
+        f->sender().share({}, true, [&outcome](const ShareError& error) { outcome = error; });
+        m_code = QByteArray::number(f->sender().randomSecretCode());
         return outcome;
     }
 
@@ -116,7 +115,7 @@ private Q_SLOTS:
                                 "OS 1.0\",\"files-count\":3,\"avatar\":" +
                                 avatarJson() + ",\"type\":\"file\"}";
         QCOMPARE(answer->raw, textAnswer(info));
-        QCOMPARE(SkarvelSender::skarvelURL(),
+        QCOMPARE(f->sender().skarvelURL(),
                  QStringLiteral("http://127.0.0.9:%1/dravnel-server").arg(f->port()));
     }
 
@@ -440,7 +439,7 @@ private Q_SLOTS:
     void progressReports() {
         shareThreeFiles();
         auto& controller = ServiceLocator::get<ReceiverDataController>();
-        QSignalSpy reported(&SkarvelSender::service(), &SenderService::reportReceived);
+        QSignalSpy reported(&f->sender(), &SenderService::reportReceived);
         QCOMPARE(f->get("/receiver-data", report("7", "2", "false"))->raw, textAnswer(""));
         QCOMPARE(f->get("/receiver-data", report("9", "1", "false"))->raw, textAnswer(""));
         QCOMPARE(f->get("/receiver-data", report("7", "0", "true"))->raw, textAnswer(""));
@@ -519,7 +518,7 @@ private Q_SLOTS:
     void textShareListsTheReceiverOnceItFetchedTheText() {
         QCOMPARE(shareText(QStringLiteral("hi")), ShareError::started());
         const auto& controller = ServiceLocator::get<ReceiverDataController>();
-        QSignalSpy reported(&SkarvelSender::service(), &SenderService::reportReceived);
+        QSignalSpy reported(&f->sender(), &SenderService::reportReceived);
         const QHostAddress receiver(QStringLiteral("127.0.0.5"));
         RawHttpClient asking;
         QVERIFY(asking.connectTo(SenderFixture::kAddress, f->port(), 5000, receiver));
@@ -578,7 +577,7 @@ private Q_SLOTS:
 
     void closingLetsDownloadsFinish() {
         shareThreeFiles();
-        QSignalSpy stopped(&SkarvelSender::service(), &SenderService::shareStopped);
+        QSignalSpy stopped(&f->sender(), &SenderService::shareStopped);
         auto client = f->connect();
         client->socket().setReadBufferSize(64 * 1024);
         client->get("/" + m_code + "/2", f->hostHeader());
@@ -586,9 +585,9 @@ private Q_SLOTS:
             client->readAvailable();
             return !client->pending().isEmpty();
         }));
-        SkarvelSender::closeServer();
+        f->sender().closeServer();
         QCOMPARE(stopped.count(), 1);
-        QVERIFY(!SkarvelSender::isServing());
+        QVERIFY(!f->sender().isServing());
         RawHttpClient late;
         late.socket().connectToHost(SenderFixture::kAddress, f->port());
         QVERIFY(QTest::qWaitFor(
@@ -599,7 +598,7 @@ private Q_SLOTS:
     }
 
     void closingWithoutAShare() {
-        SkarvelSender::closeServer();
+        f->sender().closeServer();
         QCOMPARE(f->navigation.calls, QStringList{"snack:Server not started yet"});
     }
 
@@ -618,21 +617,21 @@ private Q_SLOTS:
     void handleSharingOpensTheSharePage() {
         f->picker.paths = {f->makeFile("one.txt", QByteArray("1"))};
         bool done = false;
-        SkarvelSender::handleSharing({}, false, [&done] { done = true; });
+        f->sender().handleSharing({}, false, [&done] { done = true; });
         QVERIFY(done);
         QCOMPARE(f->navigation.calls, (QStringList{"close", "share page"}));
-        QVERIFY(!SkarvelSender::hasMultipleFiles());
+        QVERIFY(!f->sender().hasMultipleFiles());
         f->navigation.calls.clear();
-        SkarvelSender::handleSharing({}, true);
+        f->sender().handleSharing({}, true);
         QCOMPARE(f->navigation.calls, (QStringList{"close", "share page (text)"}));
     }
 
     void pickerCancelled() {
         f->picker.paths = {};
-        SkarvelSender::handleSharing();
+        f->sender().handleSharing();
         QCOMPARE(f->navigation.calls, (QStringList{"close", "snack:No file chosen"}));
         QVERIFY(!methods::getSentFileHistory());
-        QVERIFY(!SkarvelSender::isServing());
+        QVERIFY(!f->sender().isServing());
     }
 
     void noLocalAddress() {
@@ -640,7 +639,7 @@ private Q_SLOTS:
         const QStringList files = {f->makeFile("x.txt", QByteArray("x")),
                                    f->makeFile("y.txt", QByteArray("y"))};
         f->picker.paths = files;
-        SkarvelSender::handleSharing();
+        f->sender().handleSharing();
         QCOMPARE(
             f->navigation.calls,
             (QStringList{"close", "snack:Please connect to wifi or turn on your mobile hotspot"}));
@@ -650,8 +649,8 @@ private Q_SLOTS:
         QCOMPARE((*history)->size(), std::size_t(2));
 
         f->navigation.calls.clear();
-        SkarvelSender::setSharedText(QStringLiteral("t"));
-        SkarvelSender::handleSharing({}, true);
+        f->sender().setSharedText(QStringLiteral("t"));
+        f->sender().handleSharing({}, true);
         QCOMPARE(
             f->navigation.calls,
             (QStringList{"close", "snack:Please connect to wifi or turn on your mobile hotspot"}));
@@ -659,10 +658,10 @@ private Q_SLOTS:
 
     void addressOfAnEarlierShareIsKept() {
         shareThreeFiles();
-        SkarvelSender::closeServer();
+        f->sender().closeServer();
         f->services->hooks().testAddresses = QStringList();
         QCOMPARE(shareFiles({m_files[0]}), ShareError::started());
-        QCOMPARE(SkarvelSender::serverAddress(), QStringLiteral("127.0.0.9"));
+        QCOMPARE(f->sender().serverAddress(), QStringLiteral("127.0.0.9"));
     }
 
     void bindFailureIsReported() {
@@ -686,7 +685,7 @@ private Q_SLOTS:
         const ShareError error = shareFiles({f->makeFile("x", QByteArray("x"))});
         QCOMPARE(error.type, QStringLiteral("server"));
         QCOMPARE(error.errMsg, QStringLiteral("Unable to load asset: assets/avatars/none.png"));
-        QVERIFY(!SkarvelSender::isServing());
+        QVERIFY(!f->sender().isServing());
     }
 
     // A chosen folder shares its regular files, recursively, without following links; the
@@ -727,7 +726,7 @@ private Q_SLOTS:
     void appsListSharesAreApk() {
         const QStringList apps = {f->makeFile("app.apk", QByteArray("pk"))};
         ShareError outcome;
-        SkarvelSender::share(apps, false, [&outcome](const ShareError& error) { outcome = error; });
+        f->sender().share(apps, false, [&outcome](const ShareError& error) { outcome = error; });
         QCOMPARE(outcome, ShareError::started());
         QVERIFY(f->get("/getpaths")->body.endsWith(",\"isApk\":true}"));
         // Picked packages are plain files.
@@ -737,7 +736,7 @@ private Q_SLOTS:
 
     void serverInfoForTheSharePage() {
         shareThreeFiles();
-        const SenderModel self = SkarvelSender::getServerInfo();
+        const SenderModel self = f->sender().getServerInfo();
         QCOMPARE(self.ip, QStringLiteral("127.0.0.9"));
         QCOMPARE(self.port, qint64(f->port()));
         QCOMPARE(self.host, QStringLiteral("sender-machine"));
@@ -745,7 +744,7 @@ private Q_SLOTS:
         QCOMPARE(self.version, QStringLiteral("Test OS 1.0"));
         QCOMPARE(self.filesCount, qint64(3));
         QCOMPARE(self.type, ShareType::File);
-        QVERIFY(SkarvelSender::hasMultipleFiles());
+        QVERIFY(f->sender().hasMultipleFiles());
     }
 };
 
