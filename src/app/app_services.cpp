@@ -1,6 +1,5 @@
 #include "app_services.h"
 
-#include "controllers/service_locator.h"
 #include "services/receive/receiver_service.h"
 #include "services/send/sender_service.h"
 #include "ui/sender_avatars.h"
@@ -52,7 +51,8 @@ ServiceHooks windowHooks(SenderWiring& wiring, QmlFilePicker& filePicker) {
 AppServices::AppServices(const Options& options)
     : theme(options.initialDark)
     , info(options.privacyPolicyUrl)
-    , transfers(windowHooks(senderWiring, filePicker)) {
+    , transfers(windowHooks(senderWiring, filePicker),
+                {&percentageState, &rawTextState, &receiverDataState}) {
     Q_ASSERT(!g_current);
     g_current = this;
     senderWiring.attach(transfers.sender());
@@ -88,18 +88,6 @@ ReceiverActions& AppServices::receiverActions() {
 
 void AppServices::registerImageProviders(QQmlEngine& engine) {
     engine.addImageProvider(QLatin1String(SenderAvatars::kProviderId), new SenderAvatarProvider);
-}
-
-PercentageController& AppServices::percentage() const {
-    return ServiceLocator::get<PercentageController>();
-}
-
-ReceiverDataController& AppServices::receiverData() const {
-    return ServiceLocator::get<ReceiverDataController>();
-}
-
-RawTextController& AppServices::rawText() const {
-    return ServiceLocator::get<RawTextController>();
 }
 
 // Only a stored record in "system" mode looks at this; the program's own controls never pick it.

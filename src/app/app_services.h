@@ -63,6 +63,10 @@ public:
     OpenedFiles openedFiles{sharing, navigator};
     // The sender's way to the window: its navigation, snack bars and approval dialogs.
     SenderWiring senderWiring{*this};
+    // The shared state holders the services write and the views show.
+    PercentageController percentageState;
+    ReceiverDataController receiverDataState;
+    RawTextController rawTextState;
     // The program's sender and receiver, wired to the members above. Declared after them, so
     // the services go first at the end and never call a window object that has gone.
     TransferServices transfers;
@@ -80,10 +84,15 @@ public:
     }
 #endif
 
-    // The shared state holders live in the service locator.
-    PercentageController& percentage() const;
-    ReceiverDataController& receiverData() const;
-    RawTextController& rawText() const;
+    PercentageController& percentage() {
+        return percentageState;
+    }
+    ReceiverDataController& receiverData() {
+        return receiverDataState;
+    }
+    RawTextController& rawText() {
+        return rawTextState;
+    }
 
 private:
     void followSystemBrightness();

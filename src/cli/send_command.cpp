@@ -256,7 +256,9 @@ int runSend(const Arguments& arguments) {
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
-    TransferServices services(hooks);
+    // The receivers' progress reports, as the Share page keeps them.
+    ReceiverDataController receivers;
+    TransferServices services(hooks, {nullptr, nullptr, &receivers});
     SenderService& sender = services.sender();
     navigation.attach(sender);
     QObject::connect(&sender, &SenderService::notice, &prompt, [&err](const QString& message) {

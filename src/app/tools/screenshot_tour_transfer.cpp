@@ -5,7 +5,6 @@
 // network.
 #include "app_services.h"
 #include "methods/network.h"
-#include "methods/transfer_state.h"
 #include "services/send/sender_service.h"
 #include "tools/screenshot_tour.h"
 #include "ui/receiver_actions.h"
@@ -217,11 +216,12 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
         {QStringLiteral("transfer-32-share-narrow-light"), [this] { resize(kNarrow); }, {share}},
         {QStringLiteral("transfer-33-share-narrow-dark"), [look] { look(true); }, {share}},
         {QStringLiteral("transfer-34-share-receivers-narrow-dark"),
-         [] {
-             methods::processReceiversData(report(4711, "Ann", "Quarterly report.pdf", 1, false));
-             methods::processReceiversData(report(815, "Bo", "", 0, true, 2));
+         [this] {
+             m_services.receiverData().processReceiversData(
+                 report(4711, "Ann", "Quarterly report.pdf", 1, false));
+             m_services.receiverData().processReceiversData(report(815, "Bo", "", 0, true, 2));
              // One that cancelled a file: the count says so instead of "All files sent".
-             methods::processReceiversData(report(92, "Cy", "", 0, true, 1));
+             m_services.receiverData().processReceiversData(report(92, "Cy", "", 0, true, 1));
          },
          {share}},
         {QStringLiteral("transfer-35-share-receivers-wide-dark"),

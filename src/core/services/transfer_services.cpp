@@ -3,15 +3,8 @@
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 
 namespace dravnel {
-
-StateHolders StateHolders::registered() {
-    return {ServiceLocator::tryGet<PercentageController>(),
-            ServiceLocator::tryGet<RawTextController>(),
-            ServiceLocator::tryGet<ReceiverDataController>()};
-}
 
 TransferServices::TransferServices(ServiceHooks hooks, StateHolders holders)
     : m_hooks(std::move(hooks))

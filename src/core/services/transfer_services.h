@@ -12,14 +12,12 @@ class PercentageController;
 class RawTextController;
 class ReceiverDataController;
 
-// The shared state holders the services write; any may be missing (a scan needs none).
+// The shared state holders the services write, owned by whoever wires the services (AppServices,
+// a CLI command, a test fixture); any may be missing (a scan needs none).
 struct StateHolders {
     PercentageController* progress = nullptr;
     RawTextController* rawText = nullptr;
     ReceiverDataController* receivers = nullptr;
-
-    // The holders start-up registered in the service locator.
-    static StateHolders registered();
 };
 
 // The program's sender and receiver, the hooks they use and their connections to peers. The
@@ -28,8 +26,7 @@ struct StateHolders {
 // command in the CLI, a fixture in tests.
 class TransferServices {
 public:
-    explicit TransferServices(ServiceHooks hooks = {},
-                              StateHolders holders = StateHolders::registered());
+    explicit TransferServices(ServiceHooks hooks = {}, StateHolders holders = {});
     ~TransferServices();
     TransferServices(const TransferServices&) = delete;
     TransferServices& operator=(const TransferServices&) = delete;

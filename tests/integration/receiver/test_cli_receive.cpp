@@ -4,7 +4,6 @@
 #include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
-#include "controllers/service_locator.h"
 #include "fake_sender.h"
 #include "services/receive/sender_discovery.h"
 #include "services/transfer_services.h"
@@ -579,12 +578,12 @@ private Q_SLOTS:
     void cancelWhileWaitingAndRestartAgainstTheRealSender() {
         StoreHome receiverHome;
         auto progress = std::make_shared<PercentageController>();
-        ServiceLocator::registerSingleton(progress);
-        ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
+        RawTextController rawText;
         ServiceHooks hooks;
         hooks.testPort = m_port;
         hooks.testAddresses = QStringList{m_prefix + QStringLiteral(".1")};
-        auto services = std::make_unique<TransferServices>(hooks);
+        auto services = std::make_unique<TransferServices>(
+            hooks, StateHolders{progress.get(), &rawText, nullptr});
 
         const QList<QByteArray> bodies = {pattern(40 * 1024 * 1024, '0'), pattern(1000, '1'),
                                           pattern(2000, '2')};

@@ -3,7 +3,6 @@
 #include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
-#include "controllers/service_locator.h"
 #include "fake_sender.h"
 #include "methods/assets.h"
 #include "methods/history.h"
@@ -91,10 +90,12 @@ class TestReceiveTransfer : public QObject {
 private:
     std::unique_ptr<StoreHome> m_home;
     std::unique_ptr<FakeSender> m_sender;
+    std::unique_ptr<PercentageController> m_progress;
+    std::unique_ptr<RawTextController> m_rawText;
     std::unique_ptr<TransferServices> m_services;
     quint16 m_port = 0;
 
-    PercentageController& progress() { return ServiceLocator::get<PercentageController>(); }
+    PercentageController& progress() { return *m_progress; }
     FileProgressModel& files() { return *progress().files(); }
     QString saveFolder() const { return m_home->path() + QStringLiteral("/Downloads/Dravnel"); }
 
@@ -159,13 +160,14 @@ private Q_SLOTS:
     void init() {
         m_home = std::make_unique<StoreHome>();
         test::put(m_home->box(), app_data::kUsernameKey, "bob");
-        ServiceLocator::registerSingleton(std::make_shared<PercentageController>());
-        ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
+        m_progress = std::make_unique<PercentageController>();
+        m_rawText = std::make_unique<RawTextController>();
         ServiceHooks hooks;
         hooks.testPort = m_port;
         // A broken download is tried once, unless a test asks for more.
         hooks.testRetryWaitsMs = QList<int>{};
-        m_services = std::make_unique<TransferServices>(hooks);
+        m_services = std::make_unique<TransferServices>(
+            hooks, StateHolders{m_progress.get(), m_rawText.get(), nullptr});
         m_sender = std::make_unique<FakeSender>();
         QVERIFY(m_sender->listen(randomLoopbackPrefix() + QStringLiteral(".9"), m_port));
         m_sender->onText("/receiver-data", "");
@@ -745,22 +747,21 @@ private Q_SLOTS:
                                        [&](bool done, const QString&) { ok = done; });
         QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), kWaitMs);
         QVERIFY(*ok);
-        QCOMPARE(ServiceLocator::get<RawTextController>().rawText(),
-                 QStringLiteral("h\u00e9llo \U0001F600"));
+        QCOMPARE((*m_rawText).rawText(), QStringLiteral("h\u00e9llo \U0001F600"));
         QVERIFY(reportsSettled());
         QVERIFY(reports().isEmpty());
         QCOMPARE(historySize(), 0);
     }
 
     void aMalformedTextLeavesThePreviousOne() {
-        ServiceLocator::get<RawTextController>().setRawText(QStringLiteral("earlier"));
+        (*m_rawText).setRawText(QStringLiteral("earlier"));
         m_sender->onText("/" + QByteArray::number(kCode) + "/text", R"({"raw_text":42})");
         std::optional<bool> ok;
         m_services->receiver().receiveText(senderModel(0), kCode,
                                            [&](bool done, const QString&) { ok = done; });
         QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), kWaitMs);
         QVERIFY(!*ok);
-        QCOMPARE(ServiceLocator::get<RawTextController>().rawText(), QStringLiteral("earlier"));
+        QCOMPARE((*m_rawText).rawText(), QStringLiteral("earlier"));
     }
 
     void accessRequest_data() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/receiver_data_controller.h"
 #include "services/files/file_picker.h"
 #include "services/send/approval_prompt.h"
 #include "services/send/sender_navigation.h"
@@ -69,6 +70,7 @@ public:
     ScriptedPrompt prompt;
     RecordingNavigation navigation;
     ListPicker picker;
+    ReceiverDataController receivers;
     // Built last, with the hooks above, sharing on kAddress and a free port.
     std::unique_ptr<TransferServices> services;
 

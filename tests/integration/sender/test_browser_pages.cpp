@@ -3,7 +3,6 @@
 // the downloads it opens.
 
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 #include "models/share_error_model.h"
 #include "sender_fixture.h"
 
@@ -283,7 +282,7 @@ private Q_SLOTS:
     void browserVisitorsAppearAsReceivers() {
         shareFiles();
         const QByteArray cookie = askForAccess(true);
-        auto& receivers = ServiceLocator::get<ReceiverDataController>();
+        auto& receivers = f->receivers;
         QVERIFY(receivers.isEmpty());
 
         QCOMPARE(send("GET", "/browser/download/1", {cookie})->body, fileBytes(1));

@@ -1,7 +1,6 @@
 // The sender's server on a loopback address, spoken to byte for byte as a receiver would.
 
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 #include "methods/history.h"
 #include "methods/network.h"
 #include "models/share_error_model.h"
@@ -94,8 +93,8 @@ class TestSenderProtocol : public QObject {
     }
 
     // The status line of the receivers list's last entry.
-    static QString lastStatus(bool isRawText = false) {
-        const auto& controller = ServiceLocator::get<ReceiverDataController>();
+    QString lastStatus(bool isRawText = false) const {
+        const auto& controller = f->receivers;
         if (controller.receiverData().empty())
             return QStringLiteral("(none)");
         const auto& [id, entry] = controller.receiverData().back();
@@ -438,7 +437,7 @@ private Q_SLOTS:
 
     void progressReports() {
         shareThreeFiles();
-        auto& controller = ServiceLocator::get<ReceiverDataController>();
+        auto& controller = f->receivers;
         QSignalSpy reported(&f->sender(), &SenderService::reportReceived);
         QCOMPARE(f->get("/receiver-data", report("7", "2", "false"))->raw, textAnswer(""));
         QCOMPARE(f->get("/receiver-data", report("9", "1", "false"))->raw, textAnswer(""));
@@ -517,7 +516,7 @@ private Q_SLOTS:
 
     void textShareListsTheReceiverOnceItFetchedTheText() {
         QCOMPARE(shareText(QStringLiteral("hi")), ShareError::started());
-        const auto& controller = ServiceLocator::get<ReceiverDataController>();
+        const auto& controller = f->receivers;
         QSignalSpy reported(&f->sender(), &SenderService::reportReceived);
         const QHostAddress receiver(QStringLiteral("127.0.0.5"));
         RawHttpClient asking;
