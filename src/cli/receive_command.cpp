@@ -2,7 +2,6 @@
 #include "commands.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
-#include "controllers/service_locator.h"
 #include "json_lines.h"
 #include "json_progress.h"
 #include "methods/network.h"
@@ -66,7 +65,7 @@ class ReceiveSession : public QObject {
 public:
     ReceiveSession(ReceiveOptions options, const ServiceHooks& hooks)
         : m_options(std::move(options))
-        , m_services(hooks)
+        , m_services(hooks, {&m_progress, &m_rawText, nullptr})
         , m_receiver(m_services.receiver()) {
         connect(&m_interrupts, &StopSignals::stopRequested, this, &ReceiveSession::interrupt);
         connect(
@@ -199,7 +198,7 @@ private:
     }
 
     void showText() {
-        const QString text = ServiceLocator::get<RawTextController>().rawText();
+        const QString text = m_rawText.rawText();
         if (m_options.json)
             printJsonLine({{"event", "text"}, {"text", jsonText(text)}});
         else
@@ -217,7 +216,7 @@ private:
 
     void receiveFiles(qint64 code) {
         const int count = int(m_sender.filesCount.value_or(0));
-        auto& progress = ServiceLocator::get<PercentageController>();
+        auto& progress = m_progress;
         progress.generatePercentageList(count);
         FileMethods::getFileNames(
             m_services.network(), m_sender,
@@ -244,7 +243,7 @@ private:
             end(kFailed, QStringLiteral("The transfer stopped: ") + reason);
             return;
         }
-        const auto& files = *ServiceLocator::get<PercentageController>().files();
+        const auto& files = *m_progress.files();
         int received = 0;
         for (int i = 0; i < files.size(); ++i)
             received += files.at(i).isReceived ? 1 : 0;
@@ -263,7 +262,7 @@ private:
         if (m_receiving) {
             // No further file may start; the running one is cancelled, which removes its
             // partial file before we leave.
-            auto& progress = ServiceLocator::get<PercentageController>();
+            auto& progress = m_progress;
             auto& files = *progress.files();
             for (int i = 0; i < files.size(); ++i) {
                 if (!files.at(i).isReceived)
@@ -280,6 +279,9 @@ private:
     }
 
     ReceiveOptions m_options;
+    // The transfer's state, shown on the terminal; before the services, which write it.
+    PercentageController m_progress;
+    RawTextController m_rawText;
     TransferServices m_services;
     ReceiverService& m_receiver;
     SenderModel m_sender;

@@ -1,6 +1,5 @@
 #include "program_state.h"
 
-#include "controllers/service_locator.h"
 #include "preferences/preferences.h"
 #include "store/box.h"
 
@@ -9,7 +8,6 @@ namespace dravnel::test {
 void resetProgramState() {
     store::Store::reset();
     Preferences::reset();
-    ServiceLocator::reset();
 }
 
 } // namespace dravnel::test

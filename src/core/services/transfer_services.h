@@ -12,31 +12,24 @@ class PercentageController;
 class RawTextController;
 class ReceiverDataController;
 
-// The shared state holders the services write; any may be missing (a scan needs none).
+// The shared state holders the services write, owned by whoever wires the services (AppServices,
+// a CLI command, a test fixture); any may be missing (a scan needs none).
 struct StateHolders {
     PercentageController* progress = nullptr;
     RawTextController* rawText = nullptr;
     ReceiverDataController* receivers = nullptr;
-
-    // The holders start-up registered in the service locator.
-    static StateHolders registered();
 };
 
-// The program's one sender and one receiver and the hooks they use. The wiring place builds it
-// once start-up has run and keeps it for as long as anything may call the services: AppServices
-// in the desktop program, the command in the CLI, a fixture in tests. While it lives, the static
-// front doors (SkarvelSender, SkarvelReceiver) reach it through
-// current(); there is never more than one.
+// The program's sender and receiver, the hooks they use and their connections to peers. The
+// wiring place builds it once start-up has run, keeps it for as long as anything may call the
+// services and hands the services to whoever needs them: AppServices in the desktop program, the
+// command in the CLI, a fixture in tests.
 class TransferServices {
 public:
-    explicit TransferServices(ServiceHooks hooks = {},
-                              StateHolders holders = StateHolders::registered());
+    explicit TransferServices(ServiceHooks hooks = {}, StateHolders holders = {});
     ~TransferServices();
     TransferServices(const TransferServices&) = delete;
     TransferServices& operator=(const TransferServices&) = delete;
-
-    static TransferServices& current();
-    static bool exists();
 
     // The services read their hooks when they need them: a change applies from then on.
     ServiceHooks& hooks() { return m_hooks; }

@@ -1,10 +1,6 @@
 #include "startup/startup.h"
 
 #include "app_data/app_data.h"
-#include "controllers/percentage_controller.h"
-#include "controllers/raw_text_controller.h"
-#include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 #include "platform/platform.h"
 #include "preferences/preferences.h"
 #include "store/box.h"
@@ -21,11 +17,6 @@ void seedPreferences(Preferences& preferences) {
         if (!preferences.contains(key))
             preferences.setBool(key, value);
     }
-}
-
-template <typename T> void registerOnce() {
-    if (!ServiceLocator::isRegistered<T>())
-        ServiceLocator::registerSingleton(std::make_shared<T>());
 }
 
 } // namespace
@@ -48,10 +39,6 @@ Result<Started> run() {
     if (!preferences)
         return Error{preferences.error()};
     seedPreferences(**preferences);
-
-    registerOnce<PercentageController>();
-    registerOnce<ReceiverDataController>();
-    registerOnce<RawTextController>();
 
     return Started{(*preferences)->getBool(app_data::kDarkThemePreference).value_or(false)};
 }

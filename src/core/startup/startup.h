@@ -14,9 +14,9 @@ struct Started {
 
 // Runs the start-up sequence shared by the desktop program and the CLI: finds the documents
 // folder, opens the store "appData" there and seeds "avatarPath", "username" and
-// "queryPackages", loads and seeds the preferences, and registers the three shared state holders.
-// Stops at the first failure, with one line naming the file and the cause. A seed that cannot be
-// written is only reported: the program goes on, as it would with any later write that fails.
+// "queryPackages", and loads and seeds the preferences. Stops at the first failure, with one line
+// naming the file and the cause. A seed that cannot be written is only reported: the program goes
+// on, as it would with any later write that fails.
 Result<Started> run();
 
 } // namespace dravnel::startup

@@ -4,10 +4,8 @@
 #include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
-#include "controllers/service_locator.h"
 #include "fake_sender.h"
 #include "services/receive/sender_discovery.h"
-#include "services/receive/skarvel_receiver.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
@@ -580,26 +578,26 @@ private Q_SLOTS:
     void cancelWhileWaitingAndRestartAgainstTheRealSender() {
         StoreHome receiverHome;
         auto progress = std::make_shared<PercentageController>();
-        ServiceLocator::registerSingleton(progress);
-        ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
+        RawTextController rawText;
         ServiceHooks hooks;
         hooks.testPort = m_port;
         hooks.testAddresses = QStringList{m_prefix + QStringLiteral(".1")};
-        auto services = std::make_unique<TransferServices>(hooks);
+        auto services = std::make_unique<TransferServices>(
+            hooks, StateHolders{progress.get(), &rawText, nullptr});
 
         const QList<QByteArray> bodies = {pattern(40 * 1024 * 1024, '0'), pattern(1000, '1'),
                                           pattern(2000, '2')};
         const auto sender = share({offered("zero.bin", bodies[0]), offered("one.bin", bodies[1]),
                                    offered("two.bin", bodies[2])});
         std::optional<QList<SenderModel>> found;
-        SkarvelReceiver::scan([&](QList<SenderModel> senders) { found = senders; });
+        services->receiver().scan([&](QList<SenderModel> senders) { found = senders; });
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), kWaitMs);
         QCOMPARE(found->size(), 1);
         const SenderModel model = found->first();
         QCOMPARE(model.filesCount, 3);
 
         std::optional<Result<AccessAnswer>> answer;
-        SkarvelReceiver::isRequestAccepted(model, [&](auto result) { answer = result; });
+        services->receiver().isRequestAccepted(model, [&](auto result) { answer = result; });
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), kWaitMs);
         QVERIFY(answer->ok());
         const AccessAnswer access = answer->value();
@@ -617,8 +615,8 @@ private Q_SLOTS:
             }
         });
         std::optional<bool> done;
-        SkarvelReceiver::receive(model, access.code, access.type,
-                                 [&](bool ok, const QString&) { done = ok; });
+        services->receiver().receive(model, access.code, access.type,
+                                     [&](bool ok, const QString&) { done = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), kWaitMs);
         QVERIFY(*done);
         disconnect(progress->files(), nullptr, this, nullptr);
@@ -641,9 +639,9 @@ private Q_SLOTS:
         int restarted = 0;
         for (int index : {0, 1}) {
             progress->files()->setCancelled(index, false);
-            SkarvelReceiver::getFile(QStringLiteral("/x/") +
-                                         QStringList{"zero.bin", "one.bin"}[index],
-                                     index, model, [&](bool ok) { restarted += ok ? 1 : 0; });
+            services->receiver().getFile(QStringLiteral("/x/") +
+                                             QStringList{"zero.bin", "one.bin"}[index],
+                                         index, model, [&](bool ok) { restarted += ok ? 1 : 0; });
         }
         QTRY_COMPARE_WITH_TIMEOUT(restarted, 2, kWaitMs);
         for (int index : {0, 1}) {

@@ -3,7 +3,7 @@
 #include "fake_sender.h"
 #include "services/receive/scan_diagnostics.h"
 #include "services/receive/sender_discovery.h"
-#include "services/receive/skarvel_receiver.h"
+#include "services/receive/sender_probe.h"
 #include "services/transfer_services.h"
 #include "support/fake_platform.h"
 #include "support/temp_home.h"
@@ -96,14 +96,14 @@ private Q_SLOTS:
     void netAddressDropsTheHostNumber() {
         QFETCH(QStringList, addresses);
         QFETCH(QStringList, prefixes);
-        QCOMPARE(SkarvelReceiver::getNetAddress(addresses), prefixes);
+        QCOMPARE(networkPrefixes(addresses), prefixes);
     }
 
     void probeReportsOnlyAcceptedConnections() {
         host(9);
         std::optional<std::optional<ProbeHit>> open, closed;
-        SkarvelReceiver::_connect(at(9), [&](std::optional<ProbeHit> hit) { open = hit; });
-        SkarvelReceiver::_connect(at(10), [&](std::optional<ProbeHit> hit) { closed = hit; });
+        m_services->receiver().probe(at(9), [&](std::optional<ProbeHit> hit) { open = hit; });
+        m_services->receiver().probe(at(10), [&](std::optional<ProbeHit> hit) { closed = hit; });
         QTRY_VERIFY_WITH_TIMEOUT(open && closed, 10000);
         QVERIFY(*open);
         QCOMPARE((*open)->host, at(9));
@@ -317,7 +317,7 @@ private Q_SLOTS:
         sender(8);
         m_services->hooks().testAddresses = QStringList{at(99)};
         std::optional<QList<SenderModel>> found;
-        SkarvelReceiver::scan([&](QList<SenderModel> senders) { found = senders; });
+        m_services->receiver().scan([&](QList<SenderModel> senders) { found = senders; });
         QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), kScanWaitMs);
         m_services->hooks().testAddresses.reset();
         QCOMPARE(addressesOf(*found), QStringList{at(8)});

@@ -3,14 +3,12 @@
 #include "app_data/app_data.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
-#include "controllers/service_locator.h"
 #include "fake_sender.h"
 #include "methods/assets.h"
 #include "methods/history.h"
 #include "methods/network.h"
 #include "services/files/file_methods.h"
 #include "services/receive/file_download.h"
-#include "services/receive/skarvel_receiver.h"
 #include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
@@ -92,10 +90,12 @@ class TestReceiveTransfer : public QObject {
 private:
     std::unique_ptr<StoreHome> m_home;
     std::unique_ptr<FakeSender> m_sender;
+    std::unique_ptr<PercentageController> m_progress;
+    std::unique_ptr<RawTextController> m_rawText;
     std::unique_ptr<TransferServices> m_services;
     quint16 m_port = 0;
 
-    PercentageController& progress() { return ServiceLocator::get<PercentageController>(); }
+    PercentageController& progress() { return *m_progress; }
     FileProgressModel& files() { return *progress().files(); }
     QString saveFolder() const { return m_home->path() + QStringLiteral("/Downloads/Dravnel"); }
 
@@ -117,8 +117,8 @@ private:
     bool receiveAll(const SenderModel& sender, int rows) {
         progress().generatePercentageList(rows);
         std::optional<bool> outcome;
-        SkarvelReceiver::receiveFiles(sender, kCode,
-                                      [&](bool ok, const QString&) { outcome = ok; });
+        m_services->receiver().receiveFiles(sender, kCode,
+                                            [&](bool ok, const QString&) { outcome = ok; });
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }, kWaitMs))
             qFatal("the transfer did not end");
         return *outcome;
@@ -160,13 +160,14 @@ private Q_SLOTS:
     void init() {
         m_home = std::make_unique<StoreHome>();
         test::put(m_home->box(), app_data::kUsernameKey, "bob");
-        ServiceLocator::registerSingleton(std::make_shared<PercentageController>());
-        ServiceLocator::registerSingleton(std::make_shared<RawTextController>());
+        m_progress = std::make_unique<PercentageController>();
+        m_rawText = std::make_unique<RawTextController>();
         ServiceHooks hooks;
         hooks.testPort = m_port;
         // A broken download is tried once, unless a test asks for more.
         hooks.testRetryWaitsMs = QList<int>{};
-        m_services = std::make_unique<TransferServices>(hooks);
+        m_services = std::make_unique<TransferServices>(
+            hooks, StateHolders{m_progress.get(), m_rawText.get(), nullptr});
         m_sender = std::make_unique<FakeSender>();
         QVERIFY(m_sender->listen(randomLoopbackPrefix() + QStringLiteral(".9"), m_port));
         m_sender->onText("/receiver-data", "");
@@ -181,7 +182,8 @@ private Q_SLOTS:
     // Every progress report sent so far has reached the sender (or failed): what it saw is all
     // there will be.
     bool reportsSettled() {
-        return QTest::qWaitFor([] { return SkarvelReceiver::pendingReports() == 0; }, kWaitMs);
+        return QTest::qWaitFor([this] { return m_services->receiver().pendingReports() == 0; },
+                               kWaitMs);
     }
 
     void aFileCancelledWhileWaitingIsNeverRequested() {
@@ -231,7 +233,7 @@ private Q_SLOTS:
         }
         // The sender learns the reports in order: the first file's, then the newest waiting
         // one each time (never less than the last file's), then the completion.
-        QTRY_COMPARE_WITH_TIMEOUT(SkarvelReceiver::pendingReports(), 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_services->receiver().pendingReports(), 0, kWaitMs);
         const QStringList reported = reportedFiles();
         QVERIFY2(reported.size() >= 3, qPrintable(reported.join(' ')));
         QCOMPARE(reported.first(), QStringLiteral("1/false"));
@@ -244,16 +246,16 @@ private Q_SLOTS:
 
     void reportsCarryTheReceiverDetails() {
         offer({"/x/a.txt"}, {FileAnswer{"hello"}});
-        SkarvelReceiver::isRequestAccepted(senderModel(1), [](auto) {});
+        m_services->receiver().isRequestAccepted(senderModel(1), [](auto) {});
         m_sender->onText("/get-code", R"({"code":1234567,"accepted":true,"type":"file"})");
-        QTRY_VERIFY_WITH_TIMEOUT(SkarvelReceiver::id().has_value(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_services->receiver().id().has_value(), kWaitMs);
         QVERIFY(receiveAll(senderModel(1), 1));
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 2, kWaitMs);
         const auto sent = reports();
         for (const SeenRequest& report : sent) {
             QCOMPARE(report.method, QByteArray("POST"));
             QCOMPARE(report.headers.value("receiverid"),
-                     QByteArray::number(*SkarvelReceiver::id()));
+                     QByteArray::number(*m_services->receiver().id()));
             QCOMPARE(report.headers.value("hostname"), QByteArray("bob"));
             QCOMPARE(report.headers.value("os"), QByteArray("linux"));
             QVERIFY(report.headers.contains("content-type"));
@@ -288,8 +290,8 @@ private Q_SLOTS:
         m_sender->onFile(fileTarget(0), FileAnswer{pattern(4000000, 'a')});
         files().setCancelled(0, false);
         std::optional<bool> received;
-        SkarvelReceiver::getFile(QStringLiteral("/x/big.bin"), 0, senderModel(2),
-                                 [&](bool ok) { received = ok; });
+        m_services->receiver().getFile(QStringLiteral("/x/big.bin"), 0, senderModel(2),
+                                       [&](bool ok) { received = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(received.has_value(), kWaitMs);
         QVERIFY(*received);
         QCOMPARE(files().at(0).fileStatus, FileStatus::Downloaded);
@@ -311,13 +313,13 @@ private Q_SLOTS:
         // File 0 restarted while the transfer's own loop fetches file 1.
         std::optional<bool> restart;
         std::optional<bool> transfer;
-        SkarvelReceiver::receiveFiles(senderModel(2), kCode,
-                                      [&](bool ok, const QString&) { transfer = ok; });
+        m_services->receiver().receiveFiles(senderModel(2), kCode,
+                                            [&](bool ok, const QString&) { transfer = ok; });
         files().setCancelled(0, true);
         QTRY_VERIFY_WITH_TIMEOUT(m_sender->countOf(fileTarget(1)) == 1, kWaitMs);
         files().setCancelled(0, false);
-        SkarvelReceiver::getFile(QStringLiteral("/x/first.bin"), 0, senderModel(2),
-                                 [&](bool ok) { restart = ok; });
+        m_services->receiver().getFile(QStringLiteral("/x/first.bin"), 0, senderModel(2),
+                                       [&](bool ok) { restart = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(files().at(1).percentage > 0 && files().at(0).percentage > 0,
                                  kWaitMs);
         files().setCancelled(1, true);
@@ -336,13 +338,13 @@ private Q_SLOTS:
         offer({"/x/first.bin", "/x/second.bin"}, {slow, FileAnswer{pattern(3000, 't')}});
         progress().generatePercentageList(2);
         std::optional<bool> transfer;
-        SkarvelReceiver::receiveFiles(senderModel(2), kCode,
-                                      [&](bool ok, const QString&) { transfer = ok; });
+        m_services->receiver().receiveFiles(senderModel(2), kCode,
+                                            [&](bool ok, const QString&) { transfer = ok; });
         // Cancelled while it waits, then restarted at once: it comes in beside file 0.
         files().setCancelled(1, true);
         QTRY_VERIFY_WITH_TIMEOUT(m_sender->countOf(fileTarget(0)) == 1, kWaitMs);
         files().setCancelled(1, false);
-        SkarvelReceiver::getFile(QStringLiteral("/x/second.bin"), 1, senderModel(2));
+        m_services->receiver().getFile(QStringLiteral("/x/second.bin"), 1, senderModel(2));
         QTRY_VERIFY_WITH_TIMEOUT(transfer.has_value(), kWaitMs);
         QVERIFY(*transfer);
         QCOMPARE(m_sender->countOf(fileTarget(1)), 1);
@@ -358,8 +360,8 @@ private Q_SLOTS:
         QVERIFY(receiveAll(senderModel(1), 1)); // sets the code; then a restart runs on
         files().setCancelled(0, false);
         std::optional<bool> old;
-        SkarvelReceiver::getFile(QStringLiteral("/x/old.bin"), 0, senderModel(1),
-                                 [&](bool ok) { old = ok; });
+        m_services->receiver().getFile(QStringLiteral("/x/old.bin"), 0, senderModel(1),
+                                       [&](bool ok) { old = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(files().at(0).percentage > 0, kWaitMs);
         // The user went back home and opened the next transfer.
         progress().generatePercentageList(1);
@@ -516,8 +518,8 @@ private Q_SLOTS:
         asked->clear();
         files().setCancelled(0, false);
         std::optional<bool> received;
-        SkarvelReceiver::getFile(QStringLiteral("/x/a.bin"), 0, senderModel(2),
-                                 [&](bool ok) { received = ok; });
+        m_services->receiver().getFile(QStringLiteral("/x/a.bin"), 0, senderModel(2),
+                                       [&](bool ok) { received = ok; });
         QTRY_VERIFY_WITH_TIMEOUT(received.has_value(), kWaitMs);
         QVERIFY(*received);
         QCOMPARE(*asked, QList<QByteArray>{"bytes=100000-"});
@@ -740,26 +742,26 @@ private Q_SLOTS:
         m_sender->onText("/" + QByteArray::number(kCode) + "/text",
                          R"({"raw_text":"h\u00e9llo \ud83d\ude00"})");
         std::optional<bool> ok;
-        SkarvelReceiver::receive(senderModel(0, "linux", "raw_text"), kCode, ShareType::RawText,
-                                 [&](bool done, const QString&) { ok = done; });
+        m_services->receiver().receive(senderModel(0, "linux", "raw_text"), kCode,
+                                       ShareType::RawText,
+                                       [&](bool done, const QString&) { ok = done; });
         QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), kWaitMs);
         QVERIFY(*ok);
-        QCOMPARE(ServiceLocator::get<RawTextController>().rawText(),
-                 QStringLiteral("h\u00e9llo \U0001F600"));
+        QCOMPARE((*m_rawText).rawText(), QStringLiteral("h\u00e9llo \U0001F600"));
         QVERIFY(reportsSettled());
         QVERIFY(reports().isEmpty());
         QCOMPARE(historySize(), 0);
     }
 
     void aMalformedTextLeavesThePreviousOne() {
-        ServiceLocator::get<RawTextController>().setRawText(QStringLiteral("earlier"));
+        (*m_rawText).setRawText(QStringLiteral("earlier"));
         m_sender->onText("/" + QByteArray::number(kCode) + "/text", R"({"raw_text":42})");
         std::optional<bool> ok;
-        SkarvelReceiver::receiveText(senderModel(0), kCode,
-                                     [&](bool done, const QString&) { ok = done; });
+        m_services->receiver().receiveText(senderModel(0), kCode,
+                                           [&](bool done, const QString&) { ok = done; });
         QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), kWaitMs);
         QVERIFY(!*ok);
-        QCOMPARE(ServiceLocator::get<RawTextController>().rawText(), QStringLiteral("earlier"));
+        QCOMPARE((*m_rawText).rawText(), QStringLiteral("earlier"));
     }
 
     void accessRequest_data() {
@@ -793,8 +795,8 @@ private Q_SLOTS:
         QVERIFY(m_home->box().put(app_data::kUsernameKey, "bob\r\nX-Evil: 1"));
         m_sender->onText("/get-code", answer);
         std::optional<Result<AccessAnswer>> result;
-        SkarvelReceiver::isRequestAccepted(senderModel(1),
-                                           [&](auto outcome) { result = std::move(outcome); });
+        m_services->receiver().isRequestAccepted(
+            senderModel(1), [&](auto outcome) { result = std::move(outcome); });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), kWaitMs);
         QCOMPARE(result->ok(), valid);
         if (valid) {
@@ -803,8 +805,8 @@ private Q_SLOTS:
             QCOMPARE(access.code, code);
             QCOMPARE(shareTypeText(access.type), type);
         }
-        QVERIFY(SkarvelReceiver::id().has_value());
-        QVERIFY(*SkarvelReceiver::id() >= 0 && *SkarvelReceiver::id() <= 9999);
+        QVERIFY(m_services->receiver().id().has_value());
+        QVERIFY(*m_services->receiver().id() >= 0 && *m_services->receiver().id() <= 9999);
 
         const SeenRequest& request = m_sender->requests().last();
         QCOMPARE(request.method, QByteArray("GET"));
@@ -827,8 +829,8 @@ private Q_SLOTS:
             waiting = socket; // the person at the sender has not decided yet
         });
         bool answered = false;
-        QObject* request =
-            SkarvelReceiver::isRequestAccepted(senderModel(1), [&](auto) { answered = true; });
+        QObject* request = m_services->receiver().isRequestAccepted(senderModel(1),
+                                                                    [&](auto) { answered = true; });
         QVERIFY(request);
         QTRY_VERIFY_WITH_TIMEOUT(waiting, kWaitMs);
         QSignalSpy hungUp(waiting.data(), &QTcpSocket::disconnected);
@@ -842,8 +844,8 @@ private Q_SLOTS:
         SenderModel gone = senderModel(1);
         m_sender.reset();
         std::optional<Result<AccessAnswer>> result;
-        SkarvelReceiver::isRequestAccepted(gone,
-                                           [&](auto outcome) { result = std::move(outcome); });
+        m_services->receiver().isRequestAccepted(
+            gone, [&](auto outcome) { result = std::move(outcome); });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), kWaitMs);
         QVERIFY(!result->ok());
         m_sender = std::make_unique<FakeSender>();

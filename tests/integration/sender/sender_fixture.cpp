@@ -2,7 +2,6 @@
 
 #include "app_data/app_data.h"
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "support/program_state.h"
@@ -36,8 +35,8 @@ SenderFixture::SenderFixture() {
     hooks.filePicker = &picker;
     hooks.testAddresses = QStringList{kAddress.toString()};
     hooks.testPort = m_port;
-    ServiceLocator::get<ReceiverDataController>().clear();
-    services = std::make_unique<TransferServices>(hooks);
+    services =
+        std::make_unique<TransferServices>(hooks, StateHolders{nullptr, nullptr, &receivers});
     SenderService& sender = services->sender();
     QObject::connect(&sender, &SenderService::shareStarted, &sender,
                      [this] { events << QStringLiteral("started"); });

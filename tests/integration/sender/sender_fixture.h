@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/receiver_data_controller.h"
 #include "services/files/file_picker.h"
 #include "services/send/approval_prompt.h"
 #include "services/transfer_services.h"
@@ -48,12 +49,14 @@ public:
                                        const QList<QByteArray>& headerLines = {},
                                        std::optional<QByteArray> host = std::nullopt);
     std::unique_ptr<RawHttpClient> connect();
+    SenderService& sender() { return services->sender(); }
 
     TempHome home;
     QTemporaryDir root;
     FakePlatform* platform = nullptr;
     ScriptedPrompt prompt;
     ListPicker picker;
+    ReceiverDataController receivers;
     // Built last, with the hooks above, sharing on kAddress and a free port.
     std::unique_ptr<TransferServices> services;
     // What the sender told whoever listens, in order: "started", "failed:<why>",

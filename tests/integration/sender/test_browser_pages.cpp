@@ -3,10 +3,8 @@
 // the downloads it opens.
 
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 #include "models/share_error_model.h"
 #include "sender_fixture.h"
-#include "services/send/skarvel_sender.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -40,7 +38,7 @@ class TestBrowserPages : public QObject {
                    f->makeFile("c.bin", 3 * 1024 * 1024 + 5)};
         f->picker.paths = m_files;
         ShareError outcome;
-        SkarvelSender::share({}, false, [&outcome](const ShareError& error) { outcome = error; });
+        f->sender().share({}, false, [&outcome](const ShareError& error) { outcome = error; });
         QCOMPARE(outcome, ShareError::started());
     }
 
@@ -174,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(info.value("name").toString(), QStringLiteral("Ann Sender"));
         QCOMPARE(info.value("filesCount").toInt(), 3);
         QCOMPARE(info.value("approved").toBool(), false);
-        const QByteArray code = QByteArray::number(SkarvelSender::randomSecretCode());
+        const QByteArray code = QByteArray::number(f->sender().randomSecretCode());
         for (const QByteArray target :
              {"/browser/files", "/browser/download/0", "/browser/download/2", "/browser/info"}) {
             const auto answer = send("GET", target, {"Cookie: dravnel_visitor=" + code});
@@ -240,7 +238,7 @@ private Q_SLOTS:
         const QByteArray cookie = *answer->header("Set-Cookie");
         QVERIFY(cookie.endsWith("; Path=/; HttpOnly; SameSite=Strict"));
         // Never the access code of the protocol's receivers.
-        QVERIFY(!answer->raw.contains(QByteArray::number(SkarvelSender::randomSecretCode())));
+        QVERIFY(!answer->raw.contains(QByteArray::number(f->sender().randomSecretCode())));
     }
 
     // What another web site can make a browser send (a form post, without the page's header)
@@ -275,7 +273,7 @@ private Q_SLOTS:
         shareFiles();
         const QByteArray cookie = askForAccess(true);
         QVERIFY(!cookie.isEmpty());
-        SkarvelSender::closeServer();
+        f->sender().closeServer();
         shareFiles();
         const auto answer = send("GET", "/browser/files", {cookie});
         QCOMPARE(json(answer).value("approved").toBool(true), false);
@@ -284,7 +282,7 @@ private Q_SLOTS:
     void browserVisitorsAppearAsReceivers() {
         shareFiles();
         const QByteArray cookie = askForAccess(true);
-        auto& receivers = ServiceLocator::get<ReceiverDataController>();
+        auto& receivers = f->receivers;
         QVERIFY(receivers.isEmpty());
 
         QCOMPARE(send("GET", "/browser/download/1", {cookie})->body, fileBytes(1));
@@ -306,9 +304,9 @@ private Q_SLOTS:
     }
 
     void textShareShowsTheText() {
-        SkarvelSender::setSharedText(QStringLiteral("<script>alert(1)</script> ✓"));
+        f->sender().setSharedText(QStringLiteral("<script>alert(1)</script> ✓"));
         ShareError outcome;
-        SkarvelSender::share({}, true, [&outcome](const ShareError& error) { outcome = error; });
+        f->sender().share({}, true, [&outcome](const ShareError& error) { outcome = error; });
         QCOMPARE(outcome, ShareError::started());
         const QByteArray cookie = askForAccess(true);
         const QJsonObject list = json(send("GET", "/browser/files", {cookie}));

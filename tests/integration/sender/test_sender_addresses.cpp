@@ -5,7 +5,6 @@
 #include "models/share_error_model.h"
 #include "sender_fixture.h"
 #include "services/send/sender_service.h"
-#include "services/send/skarvel_sender.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -47,7 +46,7 @@ class TestSenderAddresses : public QObject {
         f->services->hooks().testAddresses = addresses;
         f->picker.paths = {f->makeFile("a.txt", QByteArray("alpha"))};
         ShareError outcome;
-        SkarvelSender::share({}, false, [&outcome](const ShareError& error) { outcome = error; });
+        f->sender().share({}, false, [&outcome](const ShareError& error) { outcome = error; });
         return outcome;
     }
 
@@ -58,10 +57,10 @@ private Q_SLOTS:
     void everyAddressAnswersWithItself() {
         QCOMPARE(share({SenderFixture::kAddress.toString(), kSecond.toString()}),
                  ShareError::started());
-        QCOMPARE(SkarvelSender::service().serverAddresses(),
+        QCOMPARE(f->sender().serverAddresses(),
                  (QStringList{SenderFixture::kAddress.toString(), kSecond.toString()}));
         // The QR code shows the first.
-        QCOMPARE(SkarvelSender::skarvelURL(),
+        QCOMPARE(f->sender().skarvelURL(),
                  QStringLiteral("http://127.0.0.9:%1/dravnel-server").arg(f->port()));
 
         const auto first = getOn(SenderFixture::kAddress, "/dravnel-server", f->hostHeader());
@@ -102,11 +101,10 @@ private Q_SLOTS:
     void anAddressThatCannotBeBoundIsLeftOut() {
         QTcpServer occupant;
         QVERIFY(occupant.listen(kSecond, f->port()));
-        QSignalSpy notices(&SkarvelSender::service(), &SenderService::notice);
+        QSignalSpy notices(&f->sender(), &SenderService::notice);
         QCOMPARE(share({SenderFixture::kAddress.toString(), kSecond.toString()}),
                  ShareError::started());
-        QCOMPARE(SkarvelSender::service().serverAddresses(),
-                 QStringList{SenderFixture::kAddress.toString()});
+        QCOMPARE(f->sender().serverAddresses(), QStringList{SenderFixture::kAddress.toString()});
         QCOMPARE(notices.count(), 1);
         QVERIFY(
             notices.at(0).at(0).toString().startsWith(QStringLiteral("Not sharing on 127.0.0.10")));
@@ -127,15 +125,15 @@ private Q_SLOTS:
         f->services->hooks().chosenAddress = kSecond.toString();
         QCOMPARE(share({SenderFixture::kAddress.toString(), kSecond.toString()}),
                  ShareError::started());
-        QCOMPARE(SkarvelSender::serverAddress(), kSecond.toString());
-        QCOMPARE(SkarvelSender::service().serverAddresses().first(), kSecond.toString());
+        QCOMPARE(f->sender().serverAddress(), kSecond.toString());
+        QCOMPARE(f->sender().serverAddresses().first(), kSecond.toString());
     }
 
     void aStoredAddressThatIsGoneFallsBack() {
         QVERIFY(app_data::setShareAddress(QStringLiteral("192.168.250.250")));
-        QSignalSpy notices(&SkarvelSender::service(), &SenderService::notice);
+        QSignalSpy notices(&f->sender(), &SenderService::notice);
         QCOMPARE(share({SenderFixture::kAddress.toString()}), ShareError::started());
-        QCOMPARE(SkarvelSender::serverAddress(), SenderFixture::kAddress.toString());
+        QCOMPARE(f->sender().serverAddress(), SenderFixture::kAddress.toString());
         QCOMPARE(notices.count(), 1);
         QCOMPARE(notices.at(0).at(0).toString(),
                  QStringLiteral("The chosen address 192.168.250.250 is no longer on this "
@@ -155,11 +153,11 @@ private Q_SLOTS:
             QStringList{SenderFixture::kAddress.toString(), kSecond.toString()};
         ShareError outcome;
         if (isRawText) {
-            SkarvelSender::setSharedText(QStringLiteral("hi"));
-            SkarvelSender::share({}, true, [&outcome](const ShareError& e) { outcome = e; });
+            f->sender().setSharedText(QStringLiteral("hi"));
+            f->sender().share({}, true, [&outcome](const ShareError& e) { outcome = e; });
         } else {
             f->picker.paths = {f->makeFile("a.txt", QByteArray("alpha"))};
-            SkarvelSender::share({}, false, [&outcome](const ShareError& e) { outcome = e; });
+            f->sender().share({}, false, [&outcome](const ShareError& e) { outcome = e; });
         }
         QCOMPARE(outcome, ShareError::started());
         RawHttpClient client;

@@ -1,13 +1,11 @@
 // The sender's server on a loopback address, spoken to byte for byte as a receiver would.
 
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 #include "methods/history.h"
 #include "methods/network.h"
 #include "models/share_error_model.h"
 #include "sender_fixture.h"
 #include "services/send/sender_service.h"
-#include "services/send/skarvel_sender.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,16 +57,16 @@ class TestSenderProtocol : public QObject {
     ShareError shareFiles(const QStringList& files) {
         f->picker.paths = files;
         ShareError outcome;
-        SkarvelSender::share({}, false, [&outcome](const ShareError& error) { outcome = error; });
-        m_code = QByteArray::number(SkarvelSender::randomSecretCode());
+        f->sender().share({}, false, [&outcome](const ShareError& error) { outcome = error; });
+        m_code = QByteArray::number(f->sender().randomSecretCode());
         return outcome;
     }
 
     ShareError shareText(const QString& text) {
-        SkarvelSender::setSharedText(text);
+        f->sender().setSharedText(text);
         ShareError outcome;
-        SkarvelSender::share({}, true, [&outcome](const ShareError& error) { outcome = error; });
-        m_code = QByteArray::number(SkarvelSender::randomSecretCode());
+        f->sender().share({}, true, [&outcome](const ShareError& error) { outcome = error; });
+        m_code = QByteArray::number(f->sender().randomSecretCode());
         return outcome;
     }
 
@@ -95,8 +93,8 @@ class TestSenderProtocol : public QObject {
     }
 
     // The status line of the receivers list's last entry.
-    static QString lastStatus(bool isRawText = false) {
-        const auto& controller = ServiceLocator::get<ReceiverDataController>();
+    QString lastStatus(bool isRawText = false) const {
+        const auto& controller = f->receivers;
         if (controller.receiverData().empty())
             return QStringLiteral("(none)");
         const auto& [id, entry] = controller.receiverData().back();
@@ -116,7 +114,7 @@ private Q_SLOTS:
                                 "OS 1.0\",\"files-count\":3,\"avatar\":" +
                                 avatarJson() + ",\"type\":\"file\"}";
         QCOMPARE(answer->raw, textAnswer(info));
-        QCOMPARE(SkarvelSender::skarvelURL(),
+        QCOMPARE(f->sender().skarvelURL(),
                  QStringLiteral("http://127.0.0.9:%1/dravnel-server").arg(f->port()));
     }
 
@@ -439,8 +437,8 @@ private Q_SLOTS:
 
     void progressReports() {
         shareThreeFiles();
-        auto& controller = ServiceLocator::get<ReceiverDataController>();
-        QSignalSpy reported(&SkarvelSender::service(), &SenderService::reportReceived);
+        auto& controller = f->receivers;
+        QSignalSpy reported(&f->sender(), &SenderService::reportReceived);
         QCOMPARE(f->get("/receiver-data", report("7", "2", "false"))->raw, textAnswer(""));
         QCOMPARE(f->get("/receiver-data", report("9", "1", "false"))->raw, textAnswer(""));
         QCOMPARE(f->get("/receiver-data", report("7", "0", "true"))->raw, textAnswer(""));
@@ -518,8 +516,8 @@ private Q_SLOTS:
 
     void textShareListsTheReceiverOnceItFetchedTheText() {
         QCOMPARE(shareText(QStringLiteral("hi")), ShareError::started());
-        const auto& controller = ServiceLocator::get<ReceiverDataController>();
-        QSignalSpy reported(&SkarvelSender::service(), &SenderService::reportReceived);
+        const auto& controller = f->receivers;
+        QSignalSpy reported(&f->sender(), &SenderService::reportReceived);
         const QHostAddress receiver(QStringLiteral("127.0.0.5"));
         RawHttpClient asking;
         QVERIFY(asking.connectTo(SenderFixture::kAddress, f->port(), 5000, receiver));
@@ -578,7 +576,7 @@ private Q_SLOTS:
 
     void closingLetsDownloadsFinish() {
         shareThreeFiles();
-        QSignalSpy stopped(&SkarvelSender::service(), &SenderService::shareStopped);
+        QSignalSpy stopped(&f->sender(), &SenderService::shareStopped);
         auto client = f->connect();
         client->socket().setReadBufferSize(64 * 1024);
         client->get("/" + m_code + "/2", f->hostHeader());
@@ -586,9 +584,9 @@ private Q_SLOTS:
             client->readAvailable();
             return !client->pending().isEmpty();
         }));
-        SkarvelSender::closeServer();
+        f->sender().closeServer();
         QCOMPARE(stopped.count(), 1);
-        QVERIFY(!SkarvelSender::isServing());
+        QVERIFY(!f->sender().isServing());
         RawHttpClient late;
         late.socket().connectToHost(SenderFixture::kAddress, f->port());
         QVERIFY(QTest::qWaitFor(
@@ -599,7 +597,7 @@ private Q_SLOTS:
     }
 
     void closingWithoutAShare() {
-        SkarvelSender::closeServer();
+        f->sender().closeServer();
         QCOMPARE(f->events, QStringList{"notice:Server not started yet"});
     }
 
@@ -619,22 +617,22 @@ private Q_SLOTS:
     void sharingTellsThatItStarted() {
         f->picker.paths = {f->makeFile("one.txt", QByteArray("1"))};
         std::optional<ShareError> outcome;
-        SkarvelSender::share({}, false, [&outcome](const ShareError& error) { outcome = error; });
+        f->sender().share({}, false, [&outcome](const ShareError& error) { outcome = error; });
         QVERIFY(outcome);
         QCOMPARE(*outcome, ShareError::started());
         QCOMPARE(f->events, QStringList{"started"});
-        QVERIFY(!SkarvelSender::hasMultipleFiles());
+        QVERIFY(!f->sender().hasMultipleFiles());
         f->events.clear();
-        SkarvelSender::share({}, true, [](const ShareError&) {});
+        f->sender().share({}, true, [](const ShareError&) {});
         QCOMPARE(f->events, QStringList{"started"});
     }
 
     void pickerCancelled() {
         f->picker.paths = {};
-        SkarvelSender::share({}, false, [](const ShareError&) {});
+        f->sender().share({}, false, [](const ShareError&) {});
         QCOMPARE(f->events, QStringList{"failed:No file chosen"});
         QVERIFY(!methods::getSentFileHistory());
-        QVERIFY(!SkarvelSender::isServing());
+        QVERIFY(!f->sender().isServing());
     }
 
     void noLocalAddress() {
@@ -642,7 +640,7 @@ private Q_SLOTS:
         const QStringList files = {f->makeFile("x.txt", QByteArray("x")),
                                    f->makeFile("y.txt", QByteArray("y"))};
         f->picker.paths = files;
-        SkarvelSender::share({}, false, [](const ShareError&) {});
+        f->sender().share({}, false, [](const ShareError&) {});
         QCOMPARE(f->events,
                  QStringList{"failed:Please connect to wifi or turn on your mobile hotspot"});
         // The chosen files are in the sent history anyway.
@@ -651,18 +649,18 @@ private Q_SLOTS:
         QCOMPARE((*history)->size(), std::size_t(2));
 
         f->events.clear();
-        SkarvelSender::setSharedText(QStringLiteral("t"));
-        SkarvelSender::share({}, true, [](const ShareError&) {});
+        f->sender().setSharedText(QStringLiteral("t"));
+        f->sender().share({}, true, [](const ShareError&) {});
         QCOMPARE(f->events,
                  QStringList{"failed:Please connect to wifi or turn on your mobile hotspot"});
     }
 
     void addressOfAnEarlierShareIsKept() {
         shareThreeFiles();
-        SkarvelSender::closeServer();
+        f->sender().closeServer();
         f->services->hooks().testAddresses = QStringList();
         QCOMPARE(shareFiles({m_files[0]}), ShareError::started());
-        QCOMPARE(SkarvelSender::serverAddress(), QStringLiteral("127.0.0.9"));
+        QCOMPARE(f->sender().serverAddress(), QStringLiteral("127.0.0.9"));
     }
 
     void bindFailureIsReported() {
@@ -686,7 +684,7 @@ private Q_SLOTS:
         const ShareError error = shareFiles({f->makeFile("x", QByteArray("x"))});
         QCOMPARE(error.type, QStringLiteral("server"));
         QCOMPARE(error.errMsg, QStringLiteral("Unable to load asset: assets/avatars/none.png"));
-        QVERIFY(!SkarvelSender::isServing());
+        QVERIFY(!f->sender().isServing());
     }
 
     // A chosen folder shares its regular files, recursively, without following links; the
@@ -727,7 +725,7 @@ private Q_SLOTS:
     void appsListSharesAreApk() {
         const QStringList apps = {f->makeFile("app.apk", QByteArray("pk"))};
         ShareError outcome;
-        SkarvelSender::share(apps, false, [&outcome](const ShareError& error) { outcome = error; });
+        f->sender().share(apps, false, [&outcome](const ShareError& error) { outcome = error; });
         QCOMPARE(outcome, ShareError::started());
         QVERIFY(f->get("/getpaths")->body.endsWith(",\"isApk\":true}"));
         // Picked packages are plain files.
@@ -737,7 +735,7 @@ private Q_SLOTS:
 
     void serverInfoForTheSharePage() {
         shareThreeFiles();
-        const SenderModel self = SkarvelSender::getServerInfo();
+        const SenderModel self = f->sender().getServerInfo();
         QCOMPARE(self.ip, QStringLiteral("127.0.0.9"));
         QCOMPARE(self.port, qint64(f->port()));
         QCOMPARE(self.host, QStringLiteral("sender-machine"));
@@ -745,7 +743,7 @@ private Q_SLOTS:
         QCOMPARE(self.version, QStringLiteral("Test OS 1.0"));
         QCOMPARE(self.filesCount, qint64(3));
         QCOMPARE(self.type, ShareType::File);
-        QVERIFY(SkarvelSender::hasMultipleFiles());
+        QVERIFY(f->sender().hasMultipleFiles());
     }
 };
 

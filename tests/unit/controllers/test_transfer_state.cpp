@@ -1,7 +1,5 @@
 #include "controllers/percentage_controller.h"
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
-#include "methods/transfer_state.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -13,16 +11,8 @@ class TestTransferState : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        ServiceLocator::reset();
-        ServiceLocator::registerSingleton(std::make_shared<PercentageController>());
-        ServiceLocator::registerSingleton(std::make_shared<ReceiverDataController>());
-    }
-
-    void locatorHandsOutOneInstancePerType() {
-        auto& first = ServiceLocator::get<PercentageController>();
-        auto& second = ServiceLocator::get<PercentageController>();
-        QCOMPARE(&first, &second);
-        QVERIFY(!ServiceLocator::isRegistered<QObject>());
+        m_progress = std::make_unique<PercentageController>();
+        m_receivers = std::make_unique<ReceiverDataController>();
     }
 
     void generatedListsAreFreshAndSized_data() {
@@ -32,9 +22,9 @@ private Q_SLOTS:
     }
     void generatedListsAreFreshAndSized() {
         QFETCH(int, count);
-        auto& state = ServiceLocator::get<PercentageController>();
+        auto& state = *m_progress;
         // A previous transfer left per-file state and figures behind.
-        methods::generatePercentageList(2);
+        m_progress->generatePercentageList(2);
         state.files()->setPercentage(0, 55);
         state.files()->setCancelled(1, true);
         state.files()->setFileStatus(0, FileStatus::Downloaded);
@@ -42,7 +32,7 @@ private Q_SLOTS:
         state.setMaxSpeed(9.5);
         state.setEstimatedTime(QStringLiteral("About 3 seconds left"));
 
-        methods::generatePercentageList(count);
+        m_progress->generatePercentageList(count);
 
         QCOMPARE(state.files()->size(), count);
         for (int i = 0; i < count; ++i) {
@@ -59,7 +49,7 @@ private Q_SLOTS:
     }
 
     void rowChangeSignalsOnlyThatRow() {
-        auto& state = ServiceLocator::get<PercentageController>();
+        auto& state = *m_progress;
         state.generatePercentageList(3);
         QSignalSpy spy(state.files(), &QAbstractItemModel::dataChanged);
         state.files()->setPercentage(1, 42);
@@ -72,7 +62,7 @@ private Q_SLOTS:
     }
 
     void cancelTokensAreReplacedPerPosition() {
-        auto& state = ServiceLocator::get<PercentageController>();
+        auto& state = *m_progress;
         QVERIFY(!state.cancelToken(2));
         const CancelTokenPtr first = state.newCancelToken(2);
         QVERIFY(!state.cancelToken(0)); // positions not reached hold no handle
@@ -94,14 +84,14 @@ private Q_SLOTS:
                                {QStringLiteral("filesCount"), 3},
                                {QStringLiteral("isCompleted"), QString::fromUtf8(done)}};
         };
-        auto& data = ServiceLocator::get<ReceiverDataController>();
+        auto& data = *m_receivers;
         const QAbstractItemModelTester tester(
             &data, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&data, &QAbstractItemModel::rowsInserted);
-        methods::processReceiversData(report(QStringLiteral("17"), "ann", "a.txt", "false"));
-        methods::processReceiversData(report(42, "bob", "a.txt", "false"));
-        methods::processReceiversData(report(QStringLiteral("9"), "cy", "a.txt", "false"));
-        methods::processReceiversData(report(17, "ann", "", "true"));
+        m_receivers->processReceiversData(report(QStringLiteral("17"), "ann", "a.txt", "false"));
+        m_receivers->processReceiversData(report(42, "bob", "a.txt", "false"));
+        m_receivers->processReceiversData(report(QStringLiteral("9"), "cy", "a.txt", "false"));
+        m_receivers->processReceiversData(report(17, "ann", "", "true"));
 
         QCOMPARE(inserted.count(), 3);
         const auto& entries = data.receiverData();
@@ -116,6 +106,10 @@ private Q_SLOTS:
         data.clear();
         QVERIFY(data.isEmpty());
     }
+
+private:
+    std::unique_ptr<PercentageController> m_progress;
+    std::unique_ptr<ReceiverDataController> m_receivers;
 };
 
 QTEST_GUILESS_MAIN(TestTransferState)

@@ -2,7 +2,6 @@
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
 #include "controllers/receiver_data_controller.h"
-#include "controllers/service_locator.h"
 #include "preferences/preferences.h"
 #include "startup/startup.h"
 #include "store/box.h"
@@ -87,10 +86,6 @@ private Q_SLOTS:
         Preferences& prefs = Preferences::loaded();
         QCOMPARE(prefs.getBool(QStringLiteral("isIntroRead")), std::optional<bool>(false));
         QCOMPARE(prefs.getBool(QStringLiteral("isDarkTheme")), std::optional<bool>(true));
-
-        QVERIFY(ServiceLocator::isRegistered<PercentageController>());
-        QVERIFY(ServiceLocator::isRegistered<ReceiverDataController>());
-        QVERIFY(ServiceLocator::isRegistered<RawTextController>());
 
         // A restart, even on a renamed computer, seeds nothing more.
         restart();

@@ -29,8 +29,8 @@ struct ServiceHooks;
 
 // The receiving side of a transfer: finding senders, asking one for access, and fetching its
 // files or text into the shared transfer state (the PercentageController and RawTextController
-// it was given). One instance for the program, owned by TransferServices; the static front door
-// SkarvelReceiver reaches it. Everything runs on the one event loop; results arrive through the
+// it was given). Owned by TransferServices, which hands it to its users. Everything runs on the
+// thread of its event loop; results arrive through the
 // callbacks and the signals. Downloads and requests under way end with the object.
 class ReceiverService : public QObject {
     Q_OBJECT
