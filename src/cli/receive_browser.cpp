@@ -2,6 +2,7 @@
 #include "receive_browser.h"
 
 #include "browser_upload_view.h"
+#include "engine/transfer_engine.h"
 #include "platform/stop_signals.h"
 #include "receiver_output.h"
 #include "services/receive/browser_upload_service.h"
@@ -24,7 +25,8 @@ int runReceiveFromBrowser(bool approveEveryone) {
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
-    BrowserUploadService service(hooks);
+    TransferEngine engine(hooks);
+    BrowserUploadService& service = engine.browserUploads;
     BrowserUploadView view(service, stderrIsTerminal());
     int exitStatus = kExitOk;
     QObject::connect(&service, &BrowserUploadService::historyWriteFailed, &view,

@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
+#include "engine/transfer_engine.h"
 #include "json_lines.h"
 #include "json_progress.h"
 #include "methods/network.h"
@@ -10,7 +11,6 @@
 #include "services/files/file_methods.h"
 #include "services/http/peer_network.h"
 #include "services/receive/typed_address.h"
-#include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "terminal.h"
 #include "transfer_progress_view.h"
@@ -65,8 +65,8 @@ class ReceiveSession : public QObject {
 public:
     ReceiveSession(ReceiveOptions options, const ServiceHooks& hooks)
         : m_options(std::move(options))
-        , m_services(hooks, {&m_progress, &m_rawText, nullptr})
-        , m_receiver(m_services.receiver()) {
+        , m_engine(hooks)
+        , m_receiver(m_engine.receiver()) {
         connect(&m_interrupts, &StopSignals::stopRequested, this, &ReceiveSession::interrupt);
         connect(
             &m_receiver, &ReceiverService::historyWriteFailed, this, [this](const QString& reason) {
@@ -219,7 +219,7 @@ private:
         auto& progress = m_progress;
         progress.generatePercentageList(count);
         FileMethods::getFileNames(
-            m_services.network(), m_sender,
+            m_engine.services.network(), m_sender,
             [this, code, &progress](std::optional<QStringList> names) {
                 m_view = new TransferProgressView(
                     progress, m_receiver, names.value_or(QStringList()), stderrIsTerminal(), this);
@@ -279,10 +279,11 @@ private:
     }
 
     ReceiveOptions m_options;
-    // The transfer's state, shown on the terminal; before the services, which write it.
-    PercentageController m_progress;
-    RawTextController m_rawText;
-    TransferServices m_services;
+    // The same engine as the desktop program's, on this program's one thread: a terminal has no
+    // drawing to keep the transfer from. Its state is shown on the terminal as it changes.
+    TransferEngine m_engine;
+    PercentageController& m_progress = m_engine.progress;
+    RawTextController& m_rawText = m_engine.rawText;
     ReceiverService& m_receiver;
     SenderModel m_sender;
     StopSignals m_interrupts;

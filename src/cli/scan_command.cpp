@@ -1,11 +1,11 @@
 // dravnel-cli scan: the senders on the local networks, one per line.
 #include "commands.h"
+#include "engine/transfer_engine.h"
 #include "json_lines.h"
 #include "methods/network.h"
 #include "models/sender_model.h"
 #include "receiver_output.h"
 #include "services/receive/scan_diagnostics.h"
-#include "services/transfer_services.h"
 #include "terminal.h"
 
 #include <QCoreApplication>
@@ -41,7 +41,8 @@ int runScan(const Arguments& arguments) {
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
-    TransferServices services(hooks);
+    TransferEngine engine(hooks);
+    TransferServices& services = engine.services;
 
     const QStringList addresses = services.hooks().localAddresses();
     if (addresses.isEmpty()) {

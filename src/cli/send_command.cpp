@@ -5,10 +5,10 @@
 #include "command_line.h"
 #include "commands.h"
 #include "controllers/receiver_data_controller.h"
+#include "engine/transfer_engine.h"
 #include "methods/network.h"
 #include "services/files/file_picker.h"
 #include "services/send/sender_service.h"
-#include "services/transfer_services.h"
 #include "startup/startup.h"
 #include "store/box.h"
 #include "terminal.h"
@@ -229,8 +229,8 @@ int runSend(const Arguments& arguments) {
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif
-    TransferServices services(hooks);
-    SenderService& sender = services.sender();
+    TransferEngine engine(hooks);
+    SenderService& sender = engine.sender();
     QObject::connect(&sender, &SenderService::notice, &prompt, [&err](const QString& message) {
         err << message << '\n' << Qt::flush;
     });

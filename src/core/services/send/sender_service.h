@@ -24,8 +24,8 @@ struct ProgressReport;
 }
 
 // Starts and stops a share. There is one share at a time; every new share overwrites the state
-// of the one before. One instance for the program, owned by TransferServices; the static front
-// door SkarvelSender reaches it. All of it runs on the thread of the event loop.
+// of the one before. Owned by TransferServices; it lives on the thread that built it (the
+// engine's) and is used only there.
 class SenderService : public QObject {
     Q_OBJECT
 public:
