@@ -6,8 +6,8 @@
 # For each page: while its animations loop (just after a pointer move), once 60 s have passed
 # without input, after a pointer move again (they must start again), with the window unmapped
 # (as a window manager does to a minimised window), and fully covered by another window.
-# Each run starts the program afresh on its own Xvfb, in a network namespace of its own (a dummy
-# interface gives the Share page an address; nothing leaves it). Prints the median of the runs
+# Each run starts the program afresh on its own Xvfb, in a network namespace of its own (a veth
+# pair inside it gives the Share page an address; nothing leaves it). Prints the median of the runs
 # and the limits.
 #
 # Usage: bench/idle_window.sh [path/to/dravnel]   (needs root, Xvfb, xdotool, xmessage)
@@ -43,9 +43,10 @@ trap cleanup EXIT
 
 ip netns add "$ns"
 ip -n "$ns" link set lo up
-ip -n "$ns" link add dummy0 type dummy
-ip -n "$ns" addr add 192.168.77.10/24 dev dummy0
-ip -n "$ns" link set dummy0 up
+ip -n "$ns" link add idle0 type veth peer name idle1
+ip -n "$ns" addr add 192.168.77.10/24 dev idle0
+ip -n "$ns" link set idle0 up
+ip -n "$ns" link set idle1 up
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -99,8 +100,13 @@ ask() {
 }
 
 window_id() { DISPLAY=":$display" xdotool search --all --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1; }
-# A pointer move over the window: input from the system, as a person's.
-nudge() { DISPLAY=":$display" xdotool mousemove --window "$(window_id)" 200 200 mousemove_relative 5 5; }
+# A pointer move over the window: input from the system, as a person's. Each goes somewhere new
+# (Qt drops a move that ends where the pointer already was).
+nudges=0
+nudge() {
+    nudges=$((nudges + 1))
+    DISPLAY=":$display" xdotool mousemove --window "$(window_id)" $((100 + nudges * 37 % 400)) 200
+}
 
 # measure_page PAGE: prints "animating idle again hidden covered rss" for the page shown now.
 measure_page() {

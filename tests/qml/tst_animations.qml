@@ -78,6 +78,7 @@ Item {
             verifyMoving(view, false)
             intro.next()
             tryCompare(view, "playing", true, 5000)
+            tryCompare(intro, "animating", false)
             intro.back()
             tryCompare(view, "playing", false)
         }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace dravnel {
@@ -39,6 +40,17 @@ void CachedLottieItem::setRunning(bool running) {
         return;
     m_running = running;
     Q_EMIT runningChanged();
+    updatePlaying();
+}
+
+void CachedLottieItem::setHeldFrame(int index) {
+    index = std::max(-1, index);
+    if (index == m_held)
+        return;
+    m_held = index;
+    Q_EMIT heldFrameChanged();
+    if (m_held >= 0 && m_held < frameCount())
+        show(m_held);
     updatePlaying();
 }
 
@@ -127,6 +139,8 @@ void CachedLottieItem::rebuild() {
     });
     connect(renderer, &LottieFrameRenderer::completed, this, [this] {
         Q_EMIT readyChanged();
+        if (m_held >= 0 && m_held < frameCount())
+            show(m_held);
         updatePlaying();
     });
     Q_EMIT readyChanged();
@@ -138,7 +152,7 @@ void CachedLottieItem::updatePlaying() {
     const bool wanted = m_running && isVisible() && m_presence && m_presence->isSeen();
     if (wanted && m_renderer)
         m_renderer->renderAll();
-    const bool playing = wanted && frameCount() > 1;
+    const bool playing = wanted && m_held < 0 && frameCount() > 1;
     if (playing)
         m_tick.start(m_renderer->frameIntervalMs());
     else
@@ -151,9 +165,14 @@ void CachedLottieItem::updatePlaying() {
 
 void CachedLottieItem::advance() {
     const int count = frameCount();
-    if (count == 0)
+    if (count > 0)
+        show((std::max(0, m_current) + 1) % count);
+}
+
+void CachedLottieItem::show(int index) {
+    if (index == m_current)
         return;
-    m_current = (std::max(0, m_current) + 1) % count;
+    m_current = index;
     Q_EMIT currentFrameChanged();
     update();
 }

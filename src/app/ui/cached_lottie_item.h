@@ -33,6 +33,9 @@ class CachedLottieItem : public QQuickPaintedItem {
     Q_PROPERTY(int frameCount READ frameCount NOTIFY readyChanged)
     // Frames shown per second while playing.
     Q_PROPERTY(qreal frameRate READ frameRate NOTIFY readyChanged)
+    // A frame to stand still on whatever else holds (pictures of the window that come out alike
+    // from run to run); -1 lets it play.
+    Q_PROPERTY(int heldFrame READ heldFrame WRITE setHeldFrame NOTIFY heldFrameChanged)
 public:
     explicit CachedLottieItem(QQuickItem* parent = nullptr);
     ~CachedLottieItem() override;
@@ -46,6 +49,8 @@ public:
     int currentFrame() const { return m_current; }
     int frameCount() const;
     qreal frameRate() const;
+    int heldFrame() const { return m_held; }
+    void setHeldFrame(int index);
 
     void paint(QPainter* painter) override;
 
@@ -55,6 +60,7 @@ Q_SIGNALS:
     void playingChanged();
     void readyChanged();
     void currentFrameChanged();
+    void heldFrameChanged();
 
 protected:
     void componentComplete() override;
@@ -67,6 +73,7 @@ private:
     void rebuild();
     void updatePlaying();
     void advance();
+    void show(int index);
     void watchWindow(QQuickWindow* window);
 
     QUrl m_source;
@@ -77,6 +84,7 @@ private:
     std::unique_ptr<LottieFrameRenderer> m_outgoing;
     QUrl m_builtSource;
     int m_current = -1;
+    int m_held = -1;
     QTimer m_tick;
     // A new size is drawn once it has held still for a moment (a window being resized).
     QTimer m_settle;

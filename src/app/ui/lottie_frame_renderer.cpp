@@ -112,7 +112,8 @@ void LottieFrameRenderer::plan(int startFrame, int endFrame, int frameRate) {
         m_sourceStep = (sourceFrames + affordable - 1) / affordable;
     m_firstSourceFrame = startFrame;
     m_plannedFrames = (sourceFrames + m_sourceStep - 1) / m_sourceStep;
-    m_intervalMs = std::max(1, int(std::lround(1000.0 * m_sourceStep / rate)));
+    // Rounded up, so that the frames never come faster than kMaxFramesPerSecond.
+    m_intervalMs = std::max(1, int(std::ceil(1000.0 * m_sourceStep / rate)));
 }
 
 bool LottieFrameRenderer::paintPending(QImage* image) const {
