@@ -1,5 +1,6 @@
 #include "ui/cached_lottie_item.h"
 
+#include "ui/frame_clock.h"
 #include "ui/lottie_frame_renderer.h"
 #include "ui/window_presence.h"
 
@@ -20,11 +21,12 @@ CachedLottieItem::CachedLottieItem(QQuickItem* parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &CachedLottieItem::rebuild);
-    connect(&m_tick, &QTimer::timeout, this, &CachedLottieItem::advance);
     connect(this, &QQuickItem::visibleChanged, this, &CachedLottieItem::updatePlaying);
 }
 
-CachedLottieItem::~CachedLottieItem() = default;
+CachedLottieItem::~CachedLottieItem() {
+    setTicking(false);
+}
 
 void CachedLottieItem::setSource(const QUrl& source) {
     if (source == m_source)
@@ -94,6 +96,8 @@ void CachedLottieItem::itemChange(ItemChange change, const ItemChangeData& value
 }
 
 void CachedLottieItem::watchWindow(QQuickWindow* window) {
+    setTicking(false);
+    m_clock = FrameClock::of(window);
     disconnect(m_presenceConnection);
     m_presence = WindowPresence::of(window);
     if (m_presence)
@@ -119,7 +123,6 @@ void CachedLottieItem::rebuild() {
         m_outgoing = std::move(m_renderer);
     m_renderer.reset();
     m_builtSource = m_source;
-    m_tick.stop();
     if (!engine || box.isEmpty() || m_source.isEmpty() || !window()) {
         m_outgoing.reset();
         updatePlaying();
@@ -152,21 +155,40 @@ void CachedLottieItem::updatePlaying() {
     const bool wanted = m_running && isVisible() && m_presence && m_presence->isSeen();
     if (wanted && m_renderer)
         m_renderer->renderAll();
-    const bool playing = wanted && m_held < 0 && frameCount() > 1;
-    if (playing)
-        m_tick.start(m_renderer->frameIntervalMs());
-    else
-        m_tick.stop();
+    const bool playing = wanted && m_held < 0 && frameCount() > 1 && m_clock;
+    if (playing && !m_playing) {
+        m_playStart = std::max(0, m_current);
+        m_playTime.start();
+    }
+    setTicking(playing);
     if (playing != m_playing) {
         m_playing = playing;
         Q_EMIT playingChanged();
     }
 }
 
+void CachedLottieItem::setTicking(bool ticking) {
+    if (ticking == bool(m_tickConnection))
+        return;
+    if (ticking) {
+        m_tickConnection = connect(m_clock, &FrameClock::tick, this, &CachedLottieItem::advance);
+        m_clock->listen(this);
+    } else {
+        disconnect(m_tickConnection);
+        m_tickConnection = {};
+        if (m_clock)
+            m_clock->stopListening(this);
+    }
+}
+
 void CachedLottieItem::advance() {
     const int count = frameCount();
-    if (count > 0)
-        show((std::max(0, m_current) + 1) % count);
+    if (count == 0)
+        return;
+    // To the nearest frame, so that a beat that comes a little early does not skip one.
+    const qint64 elapsed = m_playTime.elapsed();
+    const qint64 interval = m_renderer->frameIntervalMs();
+    show(int((m_playStart + (elapsed + interval / 2) / interval) % count));
 }
 
 void CachedLottieItem::show(int index) {
@@ -181,17 +203,18 @@ void CachedLottieItem::paint(QPainter* painter) {
     const LottieFrameRenderer* renderer = m_outgoing ? m_outgoing.get() : m_renderer.get();
     if (!renderer)
         return;
-    const QList<QImage>& frames = renderer->frames();
+    const QList<LottieFrameRenderer::Frame>& frames = renderer->frames();
     // While the rest is being drawn, the first frame stands for all of them.
     const int index = m_current >= 0 && m_current < frames.size() ? m_current : 0;
-    if (index >= frames.size())
+    if (index >= frames.size() || frames.at(index).image.isNull())
         return;
-    const QImage& frame = frames.at(index);
+    const LottieFrameRenderer::Frame& frame = frames.at(index);
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSizeF size(frame.width() / ratio, frame.height() / ratio);
-    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
-                        size);
-    painter->drawImage(target, frame);
+    const QSizeF whole = QSizeF(renderer->frameSize()) / ratio;
+    const QPointF origin((width() - whole.width()) / 2, (height() - whole.height()) / 2);
+    painter->drawImage(
+        QRectF(origin + QPointF(frame.offset) / ratio, QSizeF(frame.image.size()) / ratio),
+        frame.image);
 }
 
 } // namespace dravnel

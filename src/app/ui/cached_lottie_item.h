@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QTimer>
@@ -8,6 +9,7 @@
 
 namespace dravnel {
 
+class FrameClock;
 class LottieFrameRenderer;
 class WindowPresence;
 
@@ -15,8 +17,9 @@ class WindowPresence;
 // centred): each tick copies a ready image instead of drawing every shape again, at the file's
 // frame rate and never above 30 frames a second.
 //
-// It plays only while `running` is true, the item is visible and its window can be seen (see
-// WindowPresence); otherwise it stands still on its current frame and no timer runs. It draws
+// Its frames follow the window's FrameClock, so that the animations of one window are drawn
+// together. It plays only while `running` is true, the item is visible and its window can be seen
+// (see WindowPresence); otherwise it stands still on its current frame and no timer runs. It draws
 // the first frame as soon as it has a size and makes the rest only when it is first asked to
 // play, so an animation that never plays costs one frame.
 class CachedLottieItem : public QQuickPaintedItem {
@@ -74,6 +77,7 @@ private:
     void updatePlaying();
     void advance();
     void show(int index);
+    void setTicking(bool ticking);
     void watchWindow(QQuickWindow* window);
 
     QUrl m_source;
@@ -85,7 +89,11 @@ private:
     QUrl m_builtSource;
     int m_current = -1;
     int m_held = -1;
-    QTimer m_tick;
+    QPointer<FrameClock> m_clock;
+    QMetaObject::Connection m_tickConnection;
+    // Frames are counted from the one shown when playing started, by the time since.
+    QElapsedTimer m_playTime;
+    int m_playStart = 0;
     // A new size is drawn once it has held still for a moment (a window being resized).
     QTimer m_settle;
     QPointer<WindowPresence> m_presence;

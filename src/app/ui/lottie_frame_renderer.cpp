@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace dravnel {
 
@@ -20,13 +21,27 @@ constexpr int kStatusError = 3;
 constexpr int kRetryMs = 2;
 constexpr int kMaxAttempts = 200;
 
-bool hasInk(const QImage& image) {
+// The smallest rectangle that holds every pixel that is not fully transparent; empty when none.
+QRect inkRect(const QImage& image) {
+    int top = -1;
+    int bottom = -1;
+    int left = image.width();
+    int right = -1;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; }))
-            return true;
+        const auto inked = [](QRgb pixel) { return qAlpha(pixel) != 0; };
+        const auto* first = std::find_if(line, line + image.width(), inked);
+        if (first == line + image.width())
+            continue;
+        const auto last = std::find_if(std::make_reverse_iterator(line + image.width()),
+                                       std::make_reverse_iterator(line), inked);
+        left = std::min(left, int(first - line));
+        right = std::max(right, int(last.base() - line) - 1);
+        if (top < 0)
+            top = y;
+        bottom = y;
     }
-    return false;
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -116,7 +131,7 @@ void LottieFrameRenderer::plan(int startFrame, int endFrame, int frameRate) {
     m_intervalMs = std::max(1, int(std::ceil(1000.0 * m_sourceStep / rate)));
 }
 
-bool LottieFrameRenderer::paintPending(QImage* image) const {
+bool LottieFrameRenderer::paintPending(QImage* image, QRect* drawn) const {
     image->fill(Qt::transparent);
     QPainter painter(image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -124,7 +139,8 @@ bool LottieFrameRenderer::paintPending(QImage* image) const {
                   qreal(m_imageSize.height()) / m_naturalSize.height());
     m_animation->paint(&painter);
     painter.end();
-    return hasInk(*image);
+    *drawn = inkRect(*image);
+    return !drawn->isEmpty();
 }
 
 void LottieFrameRenderer::step() {
@@ -141,11 +157,12 @@ void LottieFrameRenderer::step() {
         m_attempts = 0;
     }
     QImage image(m_imageSize, QImage::Format_ARGB32_Premultiplied);
-    if (!paintPending(&image) && ++m_attempts < kMaxAttempts) {
+    QRect drawn;
+    if (!paintPending(&image, &drawn) && ++m_attempts < kMaxAttempts) {
         scheduleNext(kRetryMs);
         return;
     }
-    m_frames.append(image);
+    m_frames.append({drawn.isEmpty() ? QImage() : image.copy(drawn), drawn.topLeft()});
     m_moved = false;
     Q_EMIT frameAdded(index);
     if (isComplete()) {

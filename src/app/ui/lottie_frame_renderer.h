@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QTimer>
 #include <QUrl>
@@ -27,6 +29,12 @@ class LottieFrameRenderer : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxFramesPerSecond = 30;
+    // Only the drawn part of a frame is kept (most of these animations leave much of their square
+    // empty), with its place in the whole frame, in device pixels.
+    struct Frame {
+        QImage image;
+        QPoint offset;
+    };
     static constexpr qint64 kByteBudget = 24 * 1024 * 1024;
 
     // `engine` creates the hidden LottieAnimation; `source` is a qrc: URL; the images are as
@@ -39,8 +47,10 @@ public:
     void start();
     void renderAll();
 
-    const QList<QImage>& frames() const { return m_frames; }
+    const QList<Frame>& frames() const { return m_frames; }
     QSize box() const { return m_box; }
+    // The size of a whole frame in device pixels, known once the file has loaded.
+    QSize frameSize() const { return m_imageSize; }
     // The frames one loop has, known once the file has loaded; 0 before.
     int plannedFrames() const { return m_plannedFrames; }
     // How long each kept frame is shown, in milliseconds.
@@ -60,7 +70,7 @@ private:
     void plan(int startFrame, int endFrame, int frameRate);
     void scheduleNext(int delayMs);
     // Paints the pending frame; false when its shapes were not ready yet.
-    bool paintPending(QImage* image) const;
+    bool paintPending(QImage* image, QRect* drawn) const;
 
     QPointer<QQmlEngine> m_engine;
     QUrl m_source;
@@ -68,7 +78,7 @@ private:
     QSize m_imageSize;
     QQuickPaintedItem* m_animation = nullptr;
     QTimer m_next;
-    QList<QImage> m_frames;
+    QList<Frame> m_frames;
     qreal m_scale = 1;
     QSize m_naturalSize;
     int m_firstSourceFrame = 0;
