@@ -14,6 +14,9 @@
 #   BENCH_RUNS   runs to take the median of (3)
 #   BENCH_IDLE   seconds without input before the idle figure (65; under 60 measures nothing
 #                idle, which only makes sense for a program that never rests)
+#   BENCH_BACKEND  software: Qt Quick's software renderer (the default); opengl: Qt's default
+#                OpenGL renderer drawn by Mesa on the processor (llvmpipe), which redraws the
+#                whole window for every frame
 # Build the program in Release first for figures worth quoting: scripts/build --release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +24,12 @@ cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/src/app/dravnel}")
 runs=${BENCH_RUNS:-3}
 idle_wait=${BENCH_IDLE:-65}
+backend=${BENCH_BACKEND:-software}
+case "$backend" in
+    software) renderer=(QT_QUICK_BACKEND=software) ;;
+    opengl) renderer=(LIBGL_ALWAYS_SOFTWARE=1) ;;
+    *) echo "BENCH_BACKEND is software or opengl" >&2; exit 2 ;;
+esac
 window_s=10
 
 for tool in Xvfb xdotool xmessage ip; do
@@ -70,7 +79,7 @@ start_program() {
     ip netns exec "$ns" env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents" \
         XDG_DOWNLOAD_DIR="$home/Downloads" LANG=C.UTF-8 DISPLAY=":$display" \
-        QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software LIBGL_ALWAYS_SOFTWARE=1 \
+        QT_QPA_PLATFORM=xcb "${renderer[@]}" \
         "$program" --automation <"$work/in" >"$work/out" 2>"$work/program.log" &
     program_pid=$!
     pids+=("$program_pid")
@@ -165,7 +174,7 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 column_of() { awk -v p="$1" -v c="$2" '$1 == p {print $c}' "$work/results" | median; }
 
 echo
-echo "Idle window, software rendering, Xvfb 1280x1024: median of $runs runs"
+echo "Idle window, ${renderer[*]}, Xvfb 1280x1024: median of $runs runs"
 echo "(CPU: % of one core over ${window_s} s; idle: after ${idle_wait} s without input)"
 printf '%-28s %10s %10s %10s %10s %10s %8s\n' page animating idle again hidden covered "RSS MB"
 labels=("first introduction page" "home page" "Share page")
