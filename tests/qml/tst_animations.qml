@@ -68,6 +68,18 @@ Item {
             tryCompare(view, "playing", true)
         }
 
+        function test_animations_stand_still_while_the_window_is_hidden() {
+            const app = open(true, "appShell")
+            const view = findChild(findChild(app.page, "shareCard"), "cardAnimation")
+            tryCompare(view, "playing", true, 5000)
+            const shown = app.Window.window
+            shown.hide()
+            tryCompare(view, "playing", false)
+            verifyMoving(view, false)
+            shown.show()
+            tryCompare(view, "playing", true)
+        }
+
         function test_the_introductions_other_pages_do_not_animate() {
             const app = open(false, "introPage")
             const intro = app.page
