@@ -149,13 +149,10 @@ void LottieFrameRenderer::step() {
     const int index = int(m_frames.size());
     if (index > 0 && !m_wantAll)
         return;
-    if (!m_moved) {
-        // Its render thread prepares the shapes of this frame (and the next) from here.
-        QMetaObject::invokeMethod(m_animation, "gotoAndStop",
-                                  Q_ARG(int, m_firstSourceFrame + index * m_sourceStep));
-        m_moved = true;
-        m_attempts = 0;
-    }
+    // Its render thread prepares the shapes of this frame (and the next) from here. Asked again
+    // on every attempt: a paint that did draw (an empty frame) moves the animation on.
+    QMetaObject::invokeMethod(m_animation, "gotoAndStop",
+                              Q_ARG(int, m_firstSourceFrame + index * m_sourceStep));
     QImage image(m_imageSize, QImage::Format_ARGB32_Premultiplied);
     QRect drawn;
     if (!paintPending(&image, &drawn) && ++m_attempts < kMaxAttempts) {
@@ -163,7 +160,7 @@ void LottieFrameRenderer::step() {
         return;
     }
     m_frames.append({drawn.isEmpty() ? QImage() : image.copy(drawn), drawn.topLeft()});
-    m_moved = false;
+    m_attempts = 0;
     Q_EMIT frameAdded(index);
     if (isComplete()) {
         // Its render thread keeps nothing for an animation that is gone.

@@ -87,7 +87,6 @@ private:
     int m_intervalMs = 1000 / kMaxFramesPerSecond;
     int m_attempts = 0;
     bool m_wantAll = false;
-    bool m_moved = false;
 };
 
 } // namespace dravnel
