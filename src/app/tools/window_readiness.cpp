@@ -21,11 +21,11 @@ bool hasProperty(const QObject& object, const char* name) {
     return object.metaObject()->indexOfProperty(name) >= 0;
 }
 
-// A LottieView (components/LottieView.qml) tells whether it plays, whether its animation has
-// loaded and at which scale.
+// A LottieView (components/LottieView.qml) tells whether it plays and whether its frames are
+// drawn; its `player` (a CachedLottie) can be held on one frame.
 bool isLottieView(const QQuickItem& item) {
     return hasProperty(item, "asset") && hasProperty(item, "playing") &&
-           hasProperty(item, "loadedScale") && hasProperty(item, "fit");
+           hasProperty(item, "player");
 }
 
 bool isPlayingLottieView(const QQuickItem& item) {
@@ -56,9 +56,7 @@ bool isBlank(const QImage& area) {
 }
 
 void stopAtMiddle(QQuickItem& animation) {
-    const int start = animation.property("startFrame").toInt();
-    const int end = animation.property("endFrame").toInt();
-    QMetaObject::invokeMethod(&animation, "gotoAndStop", Q_ARG(int, start + (end - start) / 2));
+    animation.setProperty("heldFrame", animation.property("frameCount").toInt() / 2);
 }
 
 QImage withoutAreas(const QImage& picture, const QList<QRect>& areas) {
@@ -112,11 +110,8 @@ QString WindowReadiness::unsettled() const {
             return;
         if (item.inherits("QQuickImageBase") && item.property("status").toInt() == kImageLoading)
             waiting = QStringLiteral("a picture to load");
-        else if (isPlayingLottieView(item) &&
-                 (!item.property("ready").toBool() ||
-                  std::abs(item.property("fit").toReal() - item.property("loadedScale").toReal()) >
-                      0.001))
-            waiting = QStringLiteral("an animation to load at its size");
+        else if (isPlayingLottieView(item) && !item.property("ready").toBool())
+            waiting = QStringLiteral("an animation to draw its frames");
     });
     if (!waiting.isEmpty())
         return waiting;
@@ -126,13 +121,8 @@ QString WindowReadiness::unsettled() const {
 QList<QQuickItem*> WindowReadiness::playingAnimations() const {
     QList<QQuickItem*> found;
     visit(m_window.contentItem(), [&found](QQuickItem& item) {
-        if (!isPlayingLottieView(item))
-            return;
-        const auto children = item.childItems();
-        for (QQuickItem* child : children) {
-            if (child->inherits("LottieAnimation"))
-                found << child;
-        }
+        if (isPlayingLottieView(item))
+            found << item.property("player").value<QQuickItem*>();
     });
     return found;
 }
@@ -173,9 +163,8 @@ void WindowReadiness::holdAnimations(const QImage& picture) {
     }
 }
 
-// Qt Lottie draws a frame once its render thread has made it, and the word that it is ready can
-// get lost: an animation that was drawn and now shows nothing is asked for its middle frame
-// again, and so is one that moved on (the view starts a lost start anew).
+// An animation that was drawn and now shows nothing, or that moved on, is asked for its middle
+// frame again.
 QString WindowReadiness::heldFramesShown(const QImage& picture) {
     QString waiting;
     for (const Held& held : std::as_const(m_held)) {
@@ -197,9 +186,8 @@ QString WindowReadiness::heldFramesShown(const QImage& picture) {
 
 void WindowReadiness::resume() {
     for (const Held& held : std::exchange(m_held, {})) {
-        const QQuickItem* view = held.animation ? held.animation->parentItem() : nullptr;
-        if (view && isPlayingLottieView(*view))
-            QMetaObject::invokeMethod(held.animation, "play");
+        if (held.animation)
+            held.animation->setProperty("heldFrame", -1);
     }
 }
 

@@ -35,6 +35,7 @@ AbstractButton {
     contentItem: Column {
         spacing: 8
         LottieView {
+            objectName: "cardAnimation"
             width: card.animationWidth
             height: card.animationHeight
             asset: card.animationAsset

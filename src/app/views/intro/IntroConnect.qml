@@ -6,15 +6,19 @@ import Dravnel
 Item {
     id: page
     property real textSize: 16
+    // The pager's current page: the animation plays only then, and stands still elsewhere.
+    property bool current: false
 
     Column {
         anchors.centerIn: parent
         spacing: 24
         LottieView {
+            objectName: "connectAnimation"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 200
             height: 200
             asset: "assets/lottie/wifi_intro.json"
+            running: page.current
         }
         IntroCard {
             windowWidth: page.width

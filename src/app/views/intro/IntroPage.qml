@@ -58,7 +58,12 @@ AppPage {
             height: pager.height
 
             IntroWelcome { width: pager.width; height: pager.height; textSize: intro.textSize }
-            IntroConnect { width: pager.width; height: pager.height; textSize: intro.textSize }
+            IntroConnect {
+                width: pager.width
+                height: pager.height
+                textSize: intro.textSize
+                current: intro.currentIndex === 1
+            }
             IntroProfile {
                 id: profile
                 width: pager.width
