@@ -2,6 +2,7 @@
 # veth pair (a sender at 192.168.77.10, a receiver at 192.168.77.20; nothing leaves them), a
 # real desktop program in each under its own Xvfb, driven through its hidden --automation option.
 #
+# QT_QUICK_BACKEND, when set, reaches both programs (software: Qt Quick's own rasteriser).
 # Source it, then: windows_setup PROGRAM [WORK_BASE] (exits 77 when namespaces cannot be made),
 # start_both (both programs up, users Sigrid and Bjorn) or start NAME NAMESPACE and
 # await_ready NAME; ask NAME COMMAND ARG... (or tell, then answer_of), expect ACTUAL WANTED.
@@ -69,6 +70,7 @@ start() {
     setsid ip netns exec "$ns" env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents" \
         XDG_DOWNLOAD_DIR="$home/Downloads" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+        ${QT_QUICK_BACKEND:+QT_QUICK_BACKEND="$QT_QUICK_BACKEND"} \
         xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$bin" --automation \
         <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.log" &
     pids+=($!)
