@@ -171,14 +171,18 @@ private Q_SLOTS:
         QVERIFY(!methods::getSentFileHistory());
     }
 
-    // The history is the store's live list: an entry shows at once, also to a plain get.
+    // The history is the store's list: an entry shows at once to the next read, also to a plain
+    // get. A list read before stays as it was: a reader on another thread never sees it change.
     void readsGiveTheStoredList() {
         methods::storeHistory(box(), "r1");
         const auto list = methods::getHistory();
         QVERIFY(list);
         QCOMPARE(list->get(), box().get(QStringLiteral("fileInfo"))->toList().get());
         methods::storeHistory(box(), "r2");
-        QCOMPARE((*list)->size(), std::size_t(2));
+        QCOMPARE(fieldOf(methods::getHistory(), "filePath"), QStringList({"r2", "r1"}));
+        QCOMPARE(methods::getHistory()->get(),
+                 box().get(QStringLiteral("fileInfo"))->toList().get());
+        QCOMPARE((*list)->size(), std::size_t(1));
     }
 
     void foreignValueIsLeftAlone() {
