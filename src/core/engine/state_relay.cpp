@@ -118,11 +118,14 @@ void StateRelay::apply(const ProgressSnapshot& snapshot, PercentageController& c
 void StateRelay::apply(const ReceiversSnapshot& snapshot, ReceiverDataController& copy) {
     if (snapshot.cleared || copy.rowCount() > int(snapshot.entries.size()))
         copy.clear();
-    for (const auto& [id, report] : snapshot.entries) {
+    for (const auto& entry : snapshot.entries) {
+        // Named, not a structured binding: the lambda below captures it.
+        const QString& id = entry.first;
+        const ReceiverReport& report = entry.second;
         const int filesReceived = snapshot.filesReceived.value(id, -1);
         const auto& known = copy.receiverData();
         const auto found = std::find_if(known.cbegin(), known.cend(),
-                                        [&id](const auto& entry) { return entry.first == id; });
+                                        [&id](const auto& other) { return other.first == id; });
         if (found != known.cend() && found->second == report &&
             copy.filesReceived(id) == filesReceived)
             continue;
