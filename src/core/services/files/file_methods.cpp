@@ -215,16 +215,6 @@ std::optional<QString> FileMethods::interruptedSavePath(const QString& pathOrNam
     return std::nullopt;
 }
 
-void FileMethods::getFileNames(const SenderModel& sender,
-                               std::function<void(std::optional<QStringList> names)> done) {
-    auto* network = new PeerNetwork;
-    getFileNames(*network, sender,
-                 [network, done = std::move(done)](std::optional<QStringList> names) {
-                     network->deleteLater();
-                     done(std::move(names));
-                 });
-}
-
 void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
                                std::function<void(std::optional<QStringList> names)> done) {
     const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));

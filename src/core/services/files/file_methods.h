@@ -55,10 +55,6 @@ public:
     // `network` (the request belongs to it).
     static void getFileNames(PeerNetwork& network, const SenderModel& sender,
                              std::function<void(std::optional<QStringList> names)> done);
-    // The same over a connection of its own, closed when the answer is in; for callers that
-    // hold no network.
-    static void getFileNames(const SenderModel& sender,
-                             std::function<void(std::optional<QStringList> names)> done);
     static std::optional<QString> getTextFilePath(const QString& typedName);
     static bool saveTextFile(const QString& text, const QString& typedName);
     // Stores `folder` as the base of the save folder.
