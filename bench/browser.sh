@@ -30,8 +30,8 @@ for tool in curl nginx cmake python3; do
 done
 
 source bench/cli_lib.sh
-# BENCH_CLI: an already built dravnel-cli instead of the Release build.
-cli=${BENCH_CLI:-$(build_cli)}
+# BENCH_CLI: an already built dravnel-cli instead of the Release build (bench/cli_lib.sh).
+cli=$(build_cli)
 
 work=$(mktemp -d /tmp/dravnel-bench.XXXXXX)
 cli_pid=""

@@ -7,7 +7,13 @@
 # start_nginx IP FOLDER WORKDIR CONNECTIONS [SERVER_LINES] (sets nginx_port and nginx_pid;
 # SERVER_LINES go into its server block, e.g. a location that takes uploads).
 
+# BENCH_CLI names an already built dravnel-cli to use instead (another commit's, for a figure
+# taken against it in the same go).
 build_cli() {
+    if [[ -n "${BENCH_CLI:-}" ]]; then
+        realpath "$BENCH_CLI"
+        return
+    fi
     local build=build-bench
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DDRAVNEL_BUILD_APP=OFF -DDRAVNEL_BUILD_TESTS=OFF -DDRAVNEL_DEV_TOOLS=ON >/dev/null

@@ -7,7 +7,7 @@
 # the speed of both, their ratio and the peak resident memory of both ends.
 #
 # Usage: bench/large_file.sh   (BENCH_GIB overrides 5; BENCH_DIR the folder, which needs room
-#        for the file once; DRAVNEL_CLI=path uses that dravnel-cli instead of a Release build)
+#        for the file once; BENCH_CLI=path uses that dravnel-cli instead of a Release build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +23,7 @@ done
 [ -x /usr/bin/time ] || { echo "bench: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
 
 source bench/cli_lib.sh
-cli=${DRAVNEL_CLI:-$(build_cli)}
+cli=$(build_cli)
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/dravnel-large-file.XXXXXX")
 free_kib=$(df -Pk "$work" | awk 'NR == 2 {print $4}')

@@ -6,7 +6,7 @@
 # each, their ratio (goal: dravnel >= 0.8 x curl) and the peak resident memory of both ends.
 #
 # Usage: bench/many_files.sh [RUNS]   (default 3; BENCH_FILES overrides 10000, BENCH_FILE_KB 4;
-#        DRAVNEL_CLI=path uses that dravnel-cli instead of a Release build of its own)
+#        BENCH_CLI=path uses that dravnel-cli instead of a Release build of its own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +23,7 @@ done
 [ -x /usr/bin/time ] || { echo "bench: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
 
 source bench/cli_lib.sh
-cli=${DRAVNEL_CLI:-$(build_cli)}
+cli=$(build_cli)
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/dravnel-many-files.XXXXXX")
 sender_pid=""

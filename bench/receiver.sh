@@ -28,7 +28,7 @@ done
 [ -x /usr/bin/time ] || { echo "bench: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
 
 source bench/cli_lib.sh
-cli=${BENCH_CLI:-$(build_cli)}
+cli=$(build_cli)
 
 # The files go to memory (/dev/shm) when it has room for three copies: both downloads then
 # measure the network path and the program, not the disk and whatever else is writing to it.

@@ -10,7 +10,8 @@
 # It also prints each server's CPU time per GiB (nginx's sendfile work is partly counted to the
 # receiving side, so that figure is a rough one).
 #
-# Usage: bench/sender.sh [RUNS]      (default 5; BENCH_SIZE_MB overrides the 2048 MB file)
+# Usage: bench/sender.sh [RUNS]      (default 5; BENCH_SIZE_MB overrides the 2048 MB file;
+#        BENCH_CLI=path uses that dravnel-cli instead of a Release build of its own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
