@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_platform.h"
+#include "platform/scene_graph_backend.h"
 #include "preferences/preferences.h"
 #include "startup/startup.h"
 #include "ui/attention.h"
@@ -95,6 +96,7 @@ int runApplication(int& argc, char** argv, LaunchTools* tools) {
         services.emplace(AppServices::Options{started->initialDark,
                                               QUrl(QStringLiteral(DRAVNEL_PRIVACY_POLICY_URL))});
 
+    chooseSceneGraphBackend();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (!started)
