@@ -1,8 +1,8 @@
 #include "preferences/preferences.h"
 
+#include "common/logging.h"
 #include "platform/platform.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QSaveFile>
@@ -130,7 +130,7 @@ bool Preferences::set(const QString& key, json value) {
 bool Preferences::writeFile() const {
     const auto path = filePath();
     if (!path) {
-        qWarning().noquote() << "Unable to determine where to write preferences.";
+        qCWarning(lcPrefs).noquote() << "Unable to determine where to write preferences.";
         return false;
     }
     // Write to a temporary file and rename, so a crash never leaves half a file behind.
@@ -138,7 +138,7 @@ bool Preferences::writeFile() const {
     const std::string text = m_maps->file.dump();
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
         !file.commit()) {
-        qWarning().noquote() << "Error saving preferences to disk: " + file.errorString();
+        qCWarning(lcPrefs).noquote() << "Error saving preferences to disk: " + file.errorString();
         return false;
     }
     return true;

@@ -1,11 +1,10 @@
 #include "startup/startup.h"
 
 #include "app_data/app_data.h"
+#include "common/logging.h"
 #include "platform/platform.h"
 #include "preferences/preferences.h"
 #include "store/box.h"
-
-#include <QDebug>
 
 namespace dravnel::startup {
 
@@ -33,7 +32,7 @@ Result<Started> run() {
                          .arg(*documents, opened.error())};
     // Like any later write that fails, a seed that cannot be written is only reported.
     if (const Result<> seeded = app_data::seed(**opened); !seeded)
-        qWarning().noquote() << seeded.error();
+        qCWarning(lcStartup).noquote() << seeded.error();
 
     const Result<Preferences*> preferences = Preferences::instance();
     if (!preferences)

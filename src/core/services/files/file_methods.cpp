@@ -1,6 +1,7 @@
 #include "services/files/file_methods.h"
 
 #include "app_data/app_data.h"
+#include "common/logging.h"
 #include "methods/path_names.h"
 #include "platform/platform.h"
 #include "services/files/part_file.h"
@@ -9,7 +10,6 @@
 #include "services/http/peer_network.h"
 #include "services/http/peer_request.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,7 +114,7 @@ std::optional<QString> FileMethods::getSaveDirectory() {
     // only. The system's Downloads folder may simply not exist yet on a fresh account.
     if (QFileInfo(folder).isDir() || (chosen ? QDir().mkdir(folder) : QDir().mkpath(folder)))
         return folder;
-    qDebug().noquote() << QStringLiteral("Unable to create directory at ") + folder;
+    qCDebug(lcFiles).noquote() << QStringLiteral("Unable to create directory at ") + folder;
     return base;
 }
 
@@ -219,7 +219,8 @@ void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
                                std::function<void(std::optional<QStringList> names)> done) {
     const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
     if (!url) {
-        qDebug().noquote() << QStringLiteral("Cannot ask for the file names: ") + url.error();
+        qCDebug(lcFiles).noquote()
+            << QStringLiteral("Cannot ask for the file names: ") + url.error();
         QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
@@ -240,7 +241,8 @@ void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
                 return Error{QStringLiteral("a package path has fewer than five pieces")};
             }();
             if (!names) {
-                qDebug().noquote() << QStringLiteral("Cannot get the file names: ") + names.error();
+                qCDebug(lcFiles).noquote()
+                    << QStringLiteral("Cannot get the file names: ") + names.error();
                 done(std::nullopt);
                 return;
             }
