@@ -13,8 +13,9 @@ namespace {
 void seedPreferences(Preferences& preferences) {
     for (const auto& [key, value] : {std::pair{app_data::kIntroReadPreference, false},
                                      {app_data::kDarkThemePreference, true}}) {
+        // A seed that cannot be written has said why; the run goes on with it in memory.
         if (!preferences.contains(key))
-            preferences.setBool(key, value);
+            static_cast<void>(preferences.setBool(key, value));
     }
 }
 
