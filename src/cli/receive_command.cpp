@@ -207,11 +207,10 @@ private:
             end(kReceived);
             return;
         }
-        const QString path = FileMethods::getTextFilePath(m_options.textName).value_or(QString());
-        if (FileMethods::saveTextFile(text, m_options.textName))
-            end(kReceived, QStringLiteral("File is saved as ") + path);
+        if (const Result<QString> saved = FileMethods::saveTextFile(text, m_options.textName))
+            end(kReceived, QStringLiteral("File is saved as ") + *saved);
         else
-            end(kFailed, QStringLiteral("Could not save the text as ") + path);
+            end(kFailed, QStringLiteral("Could not save the text: ") + saved.error());
     }
 
     void receiveFiles(qint64 code) {

@@ -2,17 +2,15 @@
 
 #include "platform/native.h"
 
+#include <QLoggingCategory>
 #include <QtGlobal>
 #include <cstdio>
 
 namespace dravnel::cli {
 
 namespace {
-bool g_verbose = false;
-
-void filterMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtDebugMsg && !g_verbose)
-        return;
+// The bare line, without the category in front: it reads as part of the program's output.
+void printMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 } // namespace
@@ -40,8 +38,11 @@ bool stdinIsTerminal() {
 }
 
 void installMessageFilter(bool verbose) {
-    g_verbose = verbose;
-    qInstallMessageHandler(filterMessages);
+    // A rule rather than a test in the handler, so that QT_LOGGING_RULES (which Qt applies after
+    // these) can still turn on the debug lines of a category ("dravnel.files.debug=true").
+    if (!verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    qInstallMessageHandler(printMessage);
 }
 
 } // namespace dravnel::cli

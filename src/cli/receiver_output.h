@@ -12,7 +12,8 @@ bool stdoutIsTerminal();
 bool stderrIsTerminal();
 bool stdinIsTerminal();
 
-// Drops the core's debug lines unless `verbose`; warnings and errors always show.
+// Turns the core's debug lines off unless `verbose` (QT_LOGGING_RULES may turn them on again);
+// warnings and errors always show, as bare lines on standard error.
 void installMessageFilter(bool verbose);
 
 } // namespace dravnel::cli

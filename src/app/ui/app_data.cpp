@@ -50,7 +50,8 @@ bool AppData::boolPreference(const QString& key, bool fallback) const {
 }
 
 void AppData::setBoolPreference(const QString& key, bool value) {
-    Preferences::loaded().setBool(key, value);
+    // A value that cannot be written has said why; it holds in memory for this run.
+    static_cast<void>(Preferences::loaded().setBool(key, value));
     Q_EMIT preferenceChanged(key);
 }
 

@@ -41,8 +41,10 @@ bool HistoryPageModel::openEntry(int tab, int row) {
 }
 
 void HistoryPageModel::openSaveFolder() {
-    if (const auto folder = FileMethods::getSaveDirectory())
-        methods::openLocalFile(*folder);
+    if (const auto folder = FileMethods::getSaveDirectory()) {
+        if (const Result<> opened = methods::openLocalFile(*folder); !opened)
+            qCDebug(lcUi).noquote() << opened.error();
+    }
 }
 
 } // namespace dravnel

@@ -143,16 +143,12 @@ void ProgressPageModel::copyText() {
 
 bool ProgressPageModel::exportText(const QString& typedName) {
     const QString text = m_rawText.rawText();
-    const bool saved = FileMethods::saveTextFile(text, typedName);
-    const QString path = FileMethods::getTextFilePath(typedName).value_or(QString());
+    const Result<QString> saved = FileMethods::saveTextFile(text, typedName);
     if (saved)
-        m_snackBar.showSnackBar(QStringLiteral("File is saved as ") + path);
-    else if (path.isEmpty())
-        m_snackBar.showSnackBar(QStringLiteral("Unable to save the text: there is no folder to "
-                                               "save into"));
+        m_snackBar.showSnackBar(QStringLiteral("File is saved as ") + *saved);
     else
-        m_snackBar.showSnackBar(QStringLiteral("Unable to save the text as ") + path);
-    return saved;
+        m_snackBar.showSnackBar(QStringLiteral("Unable to save the text: ") + saved.error());
+    return saved.ok();
 }
 
 void ProgressPageModel::leave() {

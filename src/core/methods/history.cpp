@@ -1,9 +1,9 @@
 #include "methods/history.h"
 
 #include "app_data/app_data.h"
+#include "common/logging.h"
 #include "methods/path_names.h"
 
-#include <QDebug>
 #include <array>
 
 namespace dravnel::methods {
@@ -48,7 +48,7 @@ Result<store::SharedList> historyList(store::Box& box, const QString& key) {
 std::optional<store::SharedList> readHistory(const QString& key) {
     Result<store::Box*> opened = store::Store::openBox(kBoxName);
     if (!opened) {
-        qWarning().noquote() << opened.error();
+        qCWarning(lcHistory).noquote() << opened.error();
         return std::nullopt;
     }
     const auto value = (*opened)->get(key);
@@ -56,8 +56,9 @@ std::optional<store::SharedList> readHistory(const QString& key) {
         return std::nullopt;
     if (auto list = value->toList())
         return list;
-    qWarning().noquote() << QStringLiteral("The history under \"%1\" holds a %2, not a list.")
-                                .arg(key, value->kindName());
+    qCWarning(lcHistory).noquote()
+        << QStringLiteral("The history under \"%1\" holds a %2, not a list.")
+               .arg(key, value->kindName());
     return std::nullopt;
 }
 
@@ -72,7 +73,7 @@ Result<> removeKey(const QString& key) {
 
 void storeHistory(store::Box& box, const QString& path) {
     if (Result<> stored = storeReceivedHistory(box, path); !stored)
-        qWarning().noquote() << stored.error();
+        qCWarning(lcHistory).noquote() << stored.error();
 }
 
 Result<> storeReceivedHistory(store::Box& box, const QString& path) {
@@ -128,7 +129,7 @@ std::optional<store::SharedList> getSentFileHistory() {
 
 void clearHistory() {
     if (Result<> removed = removeKey(kReceivedKey); !removed)
-        qWarning().noquote() << removed.error();
+        qCWarning(lcHistory).noquote() << removed.error();
 }
 
 Result<> clearSentHistory() {

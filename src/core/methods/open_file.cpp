@@ -16,12 +16,16 @@ QUrl localFileUrl(const QString& path) {
     return QUrl::fromLocalFile(slashed);
 }
 
-bool openLocalFile(const QString& path) {
+Result<> openLocalFile(const QString& path) {
+    if (path.isEmpty())
+        return Error{QStringLiteral("No file to open")};
     // Handlers are started, not waited for: a vanished file would otherwise pass as opened.
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
+    if (!QFileInfo::exists(path))
+        return Error{QStringLiteral("%1 is not there any more").arg(path)};
     const QUrl url = localFileUrl(path);
-    return url.isValid() && Platform::instance().openUrl(url);
+    if (!url.isValid() || !Platform::instance().openUrl(url))
+        return Error{QStringLiteral("The system has no program to open %1").arg(path)};
+    return {};
 }
 
 bool looksLikeProgram(const QString& path) {

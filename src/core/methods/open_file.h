@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -13,9 +15,9 @@ namespace dravnel::methods {
 // non-ASCII) are percent-encoded when the URL is written out. An empty URL for an empty path.
 QUrl localFileUrl(const QString& path);
 
-// Opens the file or folder at `path` with the system's default handler. False when nothing is
+// Opens the file or folder at `path` with the system's default handler; why not when nothing is
 // there any more or the system cannot open it.
-bool openLocalFile(const QString& path);
+Result<> openLocalFile(const QString& path);
 
 // True for a file the system's default handler would run as a program: a Windows program or
 // script type or a shell script, desktop entry or AppImage, by its extension in any letter case.

@@ -1,8 +1,8 @@
 #include "preferences/preferences.h"
 
+#include "common/logging.h"
 #include "platform/platform.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QSaveFile>
@@ -112,36 +112,36 @@ std::optional<QString> Preferences::getString(const QString& key) const {
     return QString::fromStdString(it->get<std::string>());
 }
 
-bool Preferences::setBool(const QString& key, bool value) {
+Result<> Preferences::setBool(const QString& key, bool value) {
     return set(key, value);
 }
 
-bool Preferences::setString(const QString& key, const QString& value) {
+Result<> Preferences::setString(const QString& key, const QString& value) {
     return set(key, value.toStdString());
 }
 
-bool Preferences::set(const QString& key, json value) {
+Result<> Preferences::set(const QString& key, json value) {
     const QMutexLocker lock(&m_maps->mutex);
     m_maps->values[key.toStdString()] = value;
     m_maps->file[prefixed(key)] = std::move(value);
     return writeFile();
 }
 
-bool Preferences::writeFile() const {
+Result<> Preferences::writeFile() const {
+    const auto failed = [](QString reason) {
+        qCWarning(lcPrefs).noquote() << reason;
+        return Error{std::move(reason)};
+    };
     const auto path = filePath();
-    if (!path) {
-        qWarning().noquote() << "Unable to determine where to write preferences.";
-        return false;
-    }
+    if (!path)
+        return failed(QStringLiteral("Unable to determine where to write preferences."));
     // Write to a temporary file and rename, so a crash never leaves half a file behind.
     QSaveFile file(*path);
     const std::string text = m_maps->file.dump();
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
-        !file.commit()) {
-        qWarning().noquote() << "Error saving preferences to disk: " + file.errorString();
-        return false;
-    }
-    return true;
+        !file.commit())
+        return failed(QStringLiteral("Error saving preferences to disk: ") + file.errorString());
+    return {};
 }
 
 } // namespace dravnel

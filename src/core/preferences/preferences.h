@@ -34,10 +34,10 @@ public:
     std::optional<bool> getBool(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
 
-    // Set the value in memory at once, then write the whole file; false when it could not be
-    // written (the in-memory value stays).
-    bool setBool(const QString& key, bool value);
-    bool setString(const QString& key, const QString& value);
+    // Set the value in memory at once, then write the whole file. When that fails the in-memory
+    // value stays, and the reason is written to the debug console and returned.
+    Result<> setBool(const QString& key, bool value);
+    Result<> setString(const QString& key, const QString& value);
 
     ~Preferences();
 
@@ -45,8 +45,8 @@ private:
     struct Maps;
 
     explicit Preferences(nlohmann::ordered_json fileMap);
-    bool set(const QString& key, nlohmann::ordered_json value);
-    bool writeFile() const;
+    Result<> set(const QString& key, nlohmann::ordered_json value);
+    Result<> writeFile() const;
 
     std::unique_ptr<Maps> m_maps;
 };

@@ -71,8 +71,9 @@ void ThemeController::storeRecord() const {
     json record = json::object();
     record["theme_mode"] = m_mode;
     record["default_theme_mode"] = m_defaultMode;
-    Preferences::loaded().setString(QString::fromLatin1(kRecordKey),
-                                    QString::fromStdString(record.dump()));
+    // A record that cannot be written has said why; the theme in force stays.
+    static_cast<void>(Preferences::loaded().setString(QString::fromLatin1(kRecordKey),
+                                                      QString::fromStdString(record.dump())));
 }
 
 } // namespace dravnel

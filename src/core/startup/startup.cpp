@@ -1,11 +1,10 @@
 #include "startup/startup.h"
 
 #include "app_data/app_data.h"
+#include "common/logging.h"
 #include "platform/platform.h"
 #include "preferences/preferences.h"
 #include "store/box.h"
-
-#include <QDebug>
 
 namespace dravnel::startup {
 
@@ -14,8 +13,9 @@ namespace {
 void seedPreferences(Preferences& preferences) {
     for (const auto& [key, value] : {std::pair{app_data::kIntroReadPreference, false},
                                      {app_data::kDarkThemePreference, true}}) {
+        // A seed that cannot be written has said why; the run goes on with it in memory.
         if (!preferences.contains(key))
-            preferences.setBool(key, value);
+            static_cast<void>(preferences.setBool(key, value));
     }
 }
 
@@ -33,7 +33,7 @@ Result<Started> run() {
                          .arg(*documents, opened.error())};
     // Like any later write that fails, a seed that cannot be written is only reported.
     if (const Result<> seeded = app_data::seed(**opened); !seeded)
-        qWarning().noquote() << seeded.error();
+        qCWarning(lcStartup).noquote() << seeded.error();
 
     const Result<Preferences*> preferences = Preferences::instance();
     if (!preferences)

@@ -1,10 +1,10 @@
 #include "store/box.h"
 
+#include "common/logging.h"
 #include "store/box_file.h"
 #include "store/frame_codec.h"
 #include "store/key_table.h"
 
-#include <QDebug>
 #include <map>
 
 namespace dravnel::store {
@@ -28,7 +28,7 @@ Result<std::unique_ptr<Box>> Box::open(const QString& folder, const QString& nam
     if (!scan)
         return Error{QStringLiteral("Could not open %1: %2").arg(file->storePath(), scan.error())};
     if (scan->damaged) {
-        qWarning().noquote() << "Recovering corrupted box.";
+        qCWarning(lcStore).noquote() << "Recovering corrupted box.";
         if (Result<> cut = file->truncate(scan->soundEnd); !cut)
             return Error{cut.error()};
     }
@@ -117,7 +117,7 @@ Result<> Box::compactIfWorthIt() {
     if (Result<> compacted = m_file->compact(m_table->liveFramesInFileOrder()); !compacted) {
         // The call's own frames are written; the file is merely not rewritten this run.
         m_compactionFailed = true;
-        qWarning().noquote() << compacted.error();
+        qCWarning(lcStore).noquote() << compacted.error();
         return compacted;
     }
     m_table->relocateAfterCompaction();

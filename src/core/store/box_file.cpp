@@ -1,9 +1,9 @@
 #include "store/box_file.h"
 
+#include "common/logging.h"
 #include "platform/native.h"
 #include "platform/platform.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <filesystem>
@@ -44,11 +44,11 @@ Result<> settleFiles(const QString& storePath, const QString& compactionPath) {
     const bool haveCompaction = QFileInfo::exists(compactionPath);
     if (haveStore && haveCompaction) {
         if (!QFile::remove(compactionPath))
-            qWarning().noquote() << "Could not delete the stray file" << compactionPath;
+            qCWarning(lcStore).noquote() << "Could not delete the stray file" << compactionPath;
         return {};
     }
     if (haveCompaction) {
-        qWarning().noquote() << "Restoring compacted file.";
+        qCWarning(lcStore).noquote() << "Restoring compacted file.";
         return renameReplacing(compactionPath, storePath);
     }
     if (!haveStore) {
@@ -147,7 +147,7 @@ Result<> BoxFile::append(const QByteArray& bytes) {
         m_broken = QStringLiteral("%1 could not be restored after a failed write; changes are no "
                                   "longer saved until the program restarts.")
                        .arg(m_storePath);
-        qWarning().noquote() << *m_broken;
+        qCWarning(lcStore).noquote() << *m_broken;
     }
     return Error{error};
 }

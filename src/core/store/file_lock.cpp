@@ -2,8 +2,6 @@
 
 #include "platform/native.h"
 
-#include <optional>
-
 namespace dravnel::store {
 
 namespace {
@@ -14,18 +12,18 @@ QString lockedMessage(const QString& path) {
         .arg(path);
 }
 
-// Takes the lock on the open file; nullopt on success, else the reason.
-std::optional<QString> lockExclusively(QFile& file) {
+// Takes the lock on the open file.
+Result<> lockExclusively(QFile& file) {
     const native::FileLockResult result = native::lockExclusively(file);
     switch (result.outcome) {
     case native::LockOutcome::Taken:
-        return std::nullopt;
+        return {};
     case native::LockOutcome::HeldElsewhere:
-        return lockedMessage(file.fileName());
+        return Error{lockedMessage(file.fileName())};
     case native::LockOutcome::Failed:
         break;
     }
-    return QStringLiteral("Could not lock %1: %2.").arg(file.fileName(), result.failure);
+    return Error{QStringLiteral("Could not lock %1: %2.").arg(file.fileName(), result.failure)};
 }
 
 } // namespace
@@ -38,8 +36,8 @@ Result<std::unique_ptr<FileLock>> FileLock::acquire(const QString& path) {
     if (!lock->m_file.open(QIODevice::ReadWrite))
         return Error{QStringLiteral("Could not open the lock file %1: %2.")
                          .arg(path, lock->m_file.errorString())};
-    if (auto error = lockExclusively(lock->m_file))
-        return Error{*error};
+    if (Result<> locked = lockExclusively(lock->m_file); !locked)
+        return Error{locked.error()};
     lock->m_file.resize(0); // nothing is kept in it; emptying is tidiness only
     return lock;
 }

@@ -240,7 +240,8 @@ private:
     }
 
     QQuickWindow* showMainWindow() {
-        Preferences::loaded().setBool(app_data::kIntroReadPreference, true);
+        if (!Preferences::loaded().setBool(app_data::kIntroReadPreference, true))
+            return nullptr;
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_services->registerImageProviders(*m_engine);

@@ -110,7 +110,10 @@ private Q_SLOTS:
         Preferences& prefs = load();
         m_platform->roaming = std::nullopt;
         QTest::ignoreMessage(QtWarningMsg, "Unable to determine where to write preferences.");
-        QVERIFY(!prefs.setBool(QStringLiteral("isIntroRead"), true));
+        const Result<> written = prefs.setBool(QStringLiteral("isIntroRead"), true);
+        QVERIFY(!written);
+        QCOMPARE(written.error(),
+                 QStringLiteral("Unable to determine where to write preferences."));
         QCOMPARE(prefs.getBool(QStringLiteral("isIntroRead")), std::optional<bool>(true));
     }
 
@@ -140,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(int, mode);
         QFETCH(int, defaultMode);
-        load().setString(QString::fromLatin1(ThemeController::kRecordKey), record);
+        QVERIFY(load().setString(QString::fromLatin1(ThemeController::kRecordKey), record));
         ThemeController theme(initialDark);
         QCOMPARE(theme.mode(), mode);
         QCOMPARE(theme.defaultMode(), defaultMode);
@@ -161,8 +164,8 @@ private Q_SLOTS:
     }
 
     void systemModeFollowsThePlatform() {
-        load().setString(QString::fromLatin1(ThemeController::kRecordKey),
-                         QStringLiteral(R"({"theme_mode":2,"default_theme_mode":1})"));
+        QVERIFY(load().setString(QString::fromLatin1(ThemeController::kRecordKey),
+                                 QStringLiteral(R"({"theme_mode":2,"default_theme_mode":1})")));
         ThemeController theme(true);
         QVERIFY(!theme.isDark());
         theme.setSystemPrefersDark(true);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -230,6 +231,38 @@ private Q_SLOTS:
         QVERIFY(saved.endsWith(QStringLiteral(".pdf")));
         QVERIFY(saved.toUtf8().size() <= 240);
         QVERIFY(QFileInfo::exists(*path + QStringLiteral(".part")));
+    }
+
+    // A file of a shared folder goes to its place under the save folder, or says why not (it is
+    // then saved flat).
+    void folderPlaces_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("placed"); // under the save folder; empty: saved flat
+        QTest::addColumn<QString>("why");
+        QTest::newRow("nested") << "Photos/2024/a.jpg"
+                                << "Photos/2024/a.jpg" << QString();
+        QTest::newRow("backslashes") << "Photos\\a.jpg"
+                                     << "Photos/a.jpg" << QString();
+        QTest::newRow("no folder") << "a.jpg" << QString() << "names no folder";
+        QTest::newRow("climbing") << "Photos/../../a.jpg" << QString() << "climbs out";
+        QTest::newRow("file in the way") << "Photos/taken/a.jpg" << QString() << "is not a folder";
+    }
+    void folderPlaces() {
+        QFETCH(QString, relative);
+        QFETCH(QString, placed);
+        QFETCH(QString, why);
+        QHash<QString, QString> topFolders;
+        if (relative.contains(QStringLiteral("taken"))) {
+            // The top folder is made by the first file; a file then takes the name of a subfolder.
+            QVERIFY(
+                FileMethods::getSavePathInFolder(QStringLiteral("Photos/first.jpg"), topFolders));
+            QVERIFY(writeFile(saveFolder() + QStringLiteral("/Photos/taken"), "x"));
+        }
+        if (!why.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QRegularExpression::escape(why)));
+        const std::optional<QString> path = FileMethods::getSavePathInFolder(relative, topFolders);
+        QCOMPARE(path.value_or(QString()),
+                 placed.isEmpty() ? QString() : saveFolder() + QLatin1Char('/') + placed);
     }
 
     void textFiles_data() {

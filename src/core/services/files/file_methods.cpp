@@ -1,15 +1,16 @@
 #include "services/files/file_methods.h"
 
 #include "app_data/app_data.h"
+#include "common/logging.h"
 #include "methods/path_names.h"
 #include "platform/platform.h"
+#include "services/files/file_errors.h"
 #include "services/files/part_file.h"
 #include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
 #include "services/http/peer_network.h"
 #include "services/http/peer_request.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,10 @@ QString withRandomNumber(const QString& folder, const QString& name) {
     return joinWithSeparator(folder, changed);
 }
 
+Error noSaveFolder() {
+    return Error{QStringLiteral("there is no folder to save into")};
+}
+
 // The file name an exported text is written to: the typed name up to its first dot, ".txt".
 QString textFileName(const QString& typedName) {
     return makeSafeFileName(typedName.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".txt"));
@@ -114,7 +119,7 @@ std::optional<QString> FileMethods::getSaveDirectory() {
     // only. The system's Downloads folder may simply not exist yet on a fresh account.
     if (QFileInfo(folder).isDir() || (chosen ? QDir().mkdir(folder) : QDir().mkpath(folder)))
         return folder;
-    qDebug().noquote() << QStringLiteral("Unable to create directory at ") + folder;
+    qCDebug(lcFiles).noquote() << QStringLiteral("Unable to create directory at ") + folder;
     return base;
 }
 
@@ -152,22 +157,26 @@ std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
     return reserveName(*folder, makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender))));
 }
 
-std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativePath,
-                                                        QHash<QString, QString>& topFolders) {
+namespace {
+
+// The body of getSavePathInFolder, saying why a file cannot go to its place in the folder.
+Result<QString> placeInFolder(const QString& relativePath, QHash<QString, QString>& topFolders) {
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     QStringList pieces;
     for (const QString& piece : relativePath.split(separators, Qt::SkipEmptyParts)) {
         if (piece == QLatin1String("."))
             continue;
         if (piece == QLatin1String(".."))
-            return std::nullopt;
+            return Error{QStringLiteral("the path climbs out of its folder")};
         pieces.append(makeSafeFileName(piece));
     }
-    if (pieces.size() < 2 || pieces.size() > kMaxFolderDepth)
-        return std::nullopt;
-    const auto base = getSaveDirectory();
+    if (pieces.size() < 2)
+        return Error{QStringLiteral("the path names no folder")};
+    if (pieces.size() > kMaxFolderDepth)
+        return Error{QStringLiteral("the path is more than %1 levels deep").arg(kMaxFolderDepth)};
+    const auto base = FileMethods::getSaveDirectory();
     if (!base)
-        return std::nullopt;
+        return noSaveFolder();
     QString top = topFolders.value(pieces.first());
     if (top.isEmpty() || !QFileInfo(top).isDir()) {
         // Made new, never merged into a folder that is there already.
@@ -177,10 +186,10 @@ std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativeP
             if (QDir().mkdir(candidate))
                 top = candidate;
             else if (!isTaken(candidate))
-                return std::nullopt;
+                return Error{QStringLiteral("cannot create the folder %1").arg(candidate)};
         }
         if (top.isEmpty())
-            return std::nullopt;
+            return Error{QStringLiteral("no free name for the folder %1").arg(pieces.first())};
         topFolders.insert(pieces.first(), top);
     }
     QString folder = top;
@@ -188,11 +197,26 @@ std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativeP
         folder = joinWithSeparator(folder, pieces.at(i));
         const QFileInfo info(folder);
         if (info.isSymLink() || (info.exists() && !info.isDir()))
-            return std::nullopt;
+            return Error{QStringLiteral("%1 is not a folder").arg(folder)};
         if (!info.exists() && !QDir().mkdir(folder))
-            return std::nullopt;
+            return Error{QStringLiteral("cannot create the folder %1").arg(folder)};
     }
-    return reserveName(folder, pieces.last());
+    if (std::optional<QString> reserved = reserveName(folder, pieces.last()))
+        return *reserved;
+    return Error{QStringLiteral("no free name for the file in %1").arg(folder)};
+}
+
+} // namespace
+
+std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativePath,
+                                                        QHash<QString, QString>& topFolders) {
+    Result<QString> placed = placeInFolder(relativePath, topFolders);
+    if (!placed) {
+        qCDebug(lcFiles).noquote()
+            << QStringLiteral("Saving %1 without its folder: %2").arg(relativePath, placed.error());
+        return std::nullopt;
+    }
+    return std::move(*placed);
 }
 
 std::optional<QString> FileMethods::interruptedSavePath(const QString& pathOrName,
@@ -219,7 +243,8 @@ void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
                                std::function<void(std::optional<QStringList> names)> done) {
     const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
     if (!url) {
-        qDebug().noquote() << QStringLiteral("Cannot ask for the file names: ") + url.error();
+        qCDebug(lcFiles).noquote()
+            << QStringLiteral("Cannot ask for the file names: ") + url.error();
         QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
@@ -240,7 +265,8 @@ void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
                 return Error{QStringLiteral("a package path has fewer than five pieces")};
             }();
             if (!names) {
-                qDebug().noquote() << QStringLiteral("Cannot get the file names: ") + names.error();
+                qCDebug(lcFiles).noquote()
+                    << QStringLiteral("Cannot get the file names: ") + names.error();
                 done(std::nullopt);
                 return;
             }
@@ -255,20 +281,18 @@ std::optional<QString> FileMethods::getTextFilePath(const QString& typedName) {
     return joinWithSeparator(*folder, textFileName(typedName));
 }
 
-bool FileMethods::saveTextFile(const QString& text, const QString& typedName) {
+Result<QString> FileMethods::saveTextFile(const QString& text, const QString& typedName) {
     const auto path = getTextFilePath(typedName);
     if (!path)
-        return false;
+        return noSaveFolder();
     // Written aside and renamed into place, so a failed write leaves an older file intact.
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return *path;
+    const QString reason = files::errorText(file);
+    file.cancelWriting();
+    return Error{QStringLiteral("cannot write %1: %2").arg(*path, reason)};
 }
 
 Result<> FileMethods::editDirectoryPath(const QString& folder) {

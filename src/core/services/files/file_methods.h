@@ -44,7 +44,7 @@ public:
     // are. The top folder is made unique like a file ("Photos (1)") the first time it is met
     // and remembered in `topFolders` (one map per transfer). nullopt when the path has no
     // folder part, climbs with "..", nests too deeply, or cannot be created: the file is then
-    // saved flat.
+    // saved flat, and the reason goes to the debug console ("dravnel.files").
     static std::optional<QString> getSavePathInFolder(const QString& relativePath,
                                                       QHash<QString, QString>& topFolders);
     // The path an interrupted earlier download of `pathOrName` left: a free name with
@@ -56,7 +56,9 @@ public:
     static void getFileNames(PeerNetwork& network, const SenderModel& sender,
                              std::function<void(std::optional<QStringList> names)> done);
     static std::optional<QString> getTextFilePath(const QString& typedName);
-    static bool saveTextFile(const QString& text, const QString& typedName);
+    // Writes `text` in UTF-8 under getTextFilePath(typedName), replacing an earlier export of
+    // that name: the path written, or why the text could not be saved.
+    static Result<QString> saveTextFile(const QString& text, const QString& typedName);
     // Stores `folder` as the base of the save folder.
     static Result<> editDirectoryPath(const QString& folder);
 };

@@ -1,6 +1,7 @@
 #include "services/http/http_connection.h"
 
-#include <QDebug>
+#include "common/logging.h"
+
 #include <QFile>
 #include <QScopedValueRollback>
 #include <QTcpSocket>
@@ -161,7 +162,7 @@ void HttpConnection::dispatch(HttpRequest request) {
     try {
         m_handler(request, response);
     } catch (const std::exception& error) {
-        qWarning() << "Request handler failed:" << error.what();
+        qCWarning(lcHttp) << "Request handler failed:" << error.what();
         fail();
     }
 }
@@ -225,7 +226,7 @@ void HttpConnection::startStream(HttpResponse* response,
     if (m_bodyPending)
         dropBody();
     if (!file || !file->isOpen() || length < 0) {
-        qWarning() << "A file answer was given no readable file";
+        qCWarning(lcHttp) << "A file answer was given no readable file";
         fail();
         return;
     }
