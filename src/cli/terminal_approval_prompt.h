@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/standard_input.h"
-#include "services/send/approval_prompt.h"
+#include "services/access/approval_prompt.h"
 
 #include <QObject>
 #include <QTextStream>

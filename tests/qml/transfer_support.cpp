@@ -1,8 +1,8 @@
 #include "transfer_support.h"
 
 #include "app_services.h"
+#include "services/access/approval_request.h"
 #include "services/files/file_methods.h"
-#include "services/send/approval_request.h"
 
 #include <QCoreApplication>
 #include <QDir>

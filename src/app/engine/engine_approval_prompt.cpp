@@ -1,6 +1,6 @@
 #include "engine/engine_approval_prompt.h"
 
-#include "services/send/approval_request.h"
+#include "services/access/approval_request.h"
 
 #include <utility>
 
@@ -15,14 +15,14 @@ EngineApprovalPrompt::EngineApprovalPrompt(std::function<void(const ApprovalQues
 void EngineApprovalPrompt::ask(const ApprovalRequestPtr& request) {
     const int key = ++m_lastKey;
     m_pending.insert(key, request);
-    connect(request.get(), &ApprovalRequest::answered, this, [this, key] { m_pending.remove(key); });
+    connect(request.get(), &ApprovalRequest::answered, this,
+            [this, key] { m_pending.remove(key); });
     connect(request.get(), &ApprovalRequest::abandoned, this, [this, key] {
         if (m_pending.remove(key))
             m_withdraw(key);
     });
     m_open(ApprovalQuestion{key, request->receiverName(), request->receiverOs(),
-                            request->receiverAddress(), request->isRawText(),
-                            request->isUpload()});
+                            request->receiverAddress(), request->isRawText(), request->isUpload()});
 }
 
 void EngineApprovalPrompt::answer(int key, bool accepted) {

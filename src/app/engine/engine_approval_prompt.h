@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/send/approval_prompt.h"
+#include "services/access/approval_prompt.h"
 
 #include <QHash>
 #include <QObject>

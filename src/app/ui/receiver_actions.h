@@ -32,7 +32,7 @@ public:
     virtual void getFileNames(const SenderModel& sender,
                               std::function<void(std::optional<QStringList>)> done) = 0;
     // Asks the host the user typed for its server information, without a scan (see
-    // ReceiverService::connectTo). Deleting the returned object drops the request.
+    // SenderFinder::connectTo). Deleting the returned object drops the request.
     virtual QObject* connectTo(const QString& typed, std::function<void(Result<SenderModel>)> done);
     // Why the last scan listed nobody, in lines for the user; none by default.
     virtual QStringList scanDiagnostics() const { return {}; }

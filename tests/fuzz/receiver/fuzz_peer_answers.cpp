@@ -8,7 +8,7 @@
 #include "services/files/peer_file_names.h"
 #include "services/http/http_response_parser.h"
 #include "services/http/peer_request.h"
-#include "services/receive/receiver_service.h"
+#include "services/receive/access_answer.h"
 #include "services/receive/sender_probe.h"
 
 #include <cstdint>

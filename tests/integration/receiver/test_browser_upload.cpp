@@ -4,9 +4,9 @@
 
 #include "app_data/app_data.h"
 #include "methods/history.h"
+#include "services/access/approval_prompt.h"
 #include "services/files/file_methods.h"
 #include "services/receive/browser_upload_service.h"
-#include "services/send/approval_prompt.h"
 #include "services/service_hooks.h"
 #include "startup/startup.h"
 #include "store/box.h"

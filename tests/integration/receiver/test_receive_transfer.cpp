@@ -113,12 +113,12 @@ private:
             m_sender->onFile(fileTarget(int(i)), answers[i]);
     }
 
-    // Runs receiveFiles to its end; returns its outcome.
+    // Runs a files transfer to its end; returns its outcome.
     bool receiveAll(const SenderModel& sender, int rows) {
         progress().generatePercentageList(rows);
         std::optional<bool> outcome;
-        m_services->receiver().receiveFiles(sender, kCode,
-                                            [&](bool ok, const QString&) { outcome = ok; });
+        m_services->receiver().receive(sender, kCode, ShareType::File,
+                                       [&](bool ok, const QString&) { outcome = ok; });
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }, kWaitMs))
             qFatal("the transfer did not end");
         return *outcome;
@@ -313,8 +313,8 @@ private Q_SLOTS:
         // File 0 restarted while the transfer's own loop fetches file 1.
         std::optional<bool> restart;
         std::optional<bool> transfer;
-        m_services->receiver().receiveFiles(senderModel(2), kCode,
-                                            [&](bool ok, const QString&) { transfer = ok; });
+        m_services->receiver().receive(senderModel(2), kCode, ShareType::File,
+                                       [&](bool ok, const QString&) { transfer = ok; });
         files().setCancelled(0, true);
         QTRY_VERIFY_WITH_TIMEOUT(m_sender->countOf(fileTarget(1)) == 1, kWaitMs);
         files().setCancelled(0, false);
@@ -338,8 +338,8 @@ private Q_SLOTS:
         offer({"/x/first.bin", "/x/second.bin"}, {slow, FileAnswer{pattern(3000, 't')}});
         progress().generatePercentageList(2);
         std::optional<bool> transfer;
-        m_services->receiver().receiveFiles(senderModel(2), kCode,
-                                            [&](bool ok, const QString&) { transfer = ok; });
+        m_services->receiver().receive(senderModel(2), kCode, ShareType::File,
+                                       [&](bool ok, const QString&) { transfer = ok; });
         // Cancelled while it waits, then restarted at once: it comes in beside file 0.
         files().setCancelled(1, true);
         QTRY_VERIFY_WITH_TIMEOUT(m_sender->countOf(fileTarget(0)) == 1, kWaitMs);
@@ -757,8 +757,8 @@ private Q_SLOTS:
         (*m_rawText).setRawText(QStringLiteral("earlier"));
         m_sender->onText("/" + QByteArray::number(kCode) + "/text", R"({"raw_text":42})");
         std::optional<bool> ok;
-        m_services->receiver().receiveText(senderModel(0), kCode,
-                                           [&](bool done, const QString&) { ok = done; });
+        m_services->receiver().receive(senderModel(0), kCode, ShareType::RawText,
+                                       [&](bool done, const QString&) { ok = done; });
         QTRY_VERIFY_WITH_TIMEOUT(ok.has_value(), kWaitMs);
         QVERIFY(!*ok);
         QCOMPARE((*m_rawText).rawText(), QStringLiteral("earlier"));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controllers/receiver_data_controller.h"
+#include "services/access/approval_prompt.h"
 #include "services/files/file_picker.h"
-#include "services/send/approval_prompt.h"
 #include "services/transfer_services.h"
 #include "support/fake_platform.h"
 #include "support/raw_http_client.h"

@@ -1,5 +1,6 @@
 // Which requests reach the web pages, and the header texts the pages answer with.
 
+#include "services/browser/browser_pages.h"
 #include "services/send/browser_routes.h"
 
 #include <QTest>
@@ -175,7 +176,7 @@ private Q_SLOTS:
         HttpRequest req;
         for (const QByteArray& cookie : cookies)
             req.headers.append({"Cookie", cookie});
-        QCOMPARE(browser_routes::visitorToken(req), token);
+        QCOMPARE(browser_pages::visitorToken(req), token);
     }
 
     void visitorNames_data() {
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         HttpRequest req;
         req.headers.append({"X-Visitor-Name", header});
-        QCOMPARE(browser_routes::visitorName(req), name);
+        QCOMPARE(browser_pages::visitorName(req), name);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "methods/random_number.h"
 #include "models/share_error_model.h"
+#include "services/access/approval_request.h"
 #include "services/files/file_methods.h"
-#include "services/send/approval_request.h"
 #include "support/fake_platform.h"
 
 #include <QFile>

@@ -3,10 +3,9 @@
 #include "app_data/app_data.h"
 #include "methods/history.h"
 #include "platform/platform.h"
+#include "services/browser/browser_access.h"
+#include "services/browser/browser_pages.h"
 #include "services/http/http_server.h"
-#include "services/send/approval_prompt.h"
-#include "services/send/approval_request.h"
-#include "services/send/browser_routes.h"
 #include "services/service_hooks.h"
 
 #include <QElapsedTimer>
@@ -20,7 +19,7 @@ using http::HttpRequest;
 using http::HttpResponse;
 using http::HttpResponsePtr;
 using json = nlohmann::ordered_json;
-namespace routes = browser_routes;
+namespace pages = browser_pages;
 
 namespace {
 
@@ -33,9 +32,9 @@ QByteArray pathOf(const HttpRequest& request) {
     return query < 0 ? request.target : request.target.left(query);
 }
 
-using routes::answerJson;
-using routes::answerPage;
-using routes::pageResource;
+using pages::answerJson;
+using pages::answerPage;
+using pages::pageResource;
 
 void answerError(const HttpResponsePtr& response, int status, const QByteArray& reason,
                  const QString& message) {
@@ -111,7 +110,7 @@ Result<> BrowserUploadService::start() {
     m_ownerName = app_data::username().value_or(QStringLiteral("Dravnel"));
     m_pageAddress = QStringLiteral("http://") + hostText(served.first(), m_port) + QLatin1Char('/');
     m_visitors = BrowserVisitors();
-    m_waitingApprovals.clear();
+    m_waitingApprovals->clear();
     Q_EMIT runningChanged();
     return {};
 }
@@ -157,7 +156,7 @@ void BrowserUploadService::handle(const HttpRequest& request, const HttpResponse
                    pageResource(QStringLiteral("upload.js")));
     } else if (isGet && path == "/browser/info") {
         const bool approved =
-            m_visitors.find(routes::visitorToken(request), request.peerAddress) != nullptr;
+            m_visitors.find(pages::visitorToken(request), request.peerAddress) != nullptr;
         answerJson(response, json{{"name", m_ownerName.toStdString()},
                                   {"os", Platform::instance().systemName().toStdString()},
                                   {"approved", approved}});
@@ -173,48 +172,23 @@ void BrowserUploadService::handle(const HttpRequest& request, const HttpResponse
 
 void BrowserUploadService::askForAccess(const HttpRequest& request,
                                         const HttpResponsePtr& response) {
-    ApprovalPrompt* prompt = m_hooks.approvalPrompt;
-    const QHostAddress peer = request.peerAddress;
-    // One waiting request per address; only the page sends the name header, so another web
-    // site's plain form cannot raise a dialog.
-    const bool fromPage = request.header(routes::kNameHeader).has_value();
-    if (!prompt || !fromPage || m_waitingApprovals.contains(peer)) {
-        answerJson(response, json{{"accepted", false}});
-        return;
-    }
-    const QString name = routes::visitorName(request);
-    const QString address = http::addressText(peer);
-    m_waitingApprovals.insert(peer);
     const QPointer<BrowserUploadService> self(this);
-    const auto release = [self, peer] {
-        if (self)
-            self->m_waitingApprovals.remove(peer);
-    };
-    auto approval = std::make_shared<ApprovalRequest>(
-        name, QStringLiteral("browser"),
-        [self, peer, name, address, response, release](bool accepted) {
-            release();
-            if (!self || !self->m_server)
-                accepted = false;
-            if (accepted) {
-                response->setHeader("Set-Cookie",
-                                    routes::tokenCookie(self->m_visitors.admit(peer, name)));
-                Q_EMIT self->visitorApproved(name, address);
-            }
-            answerJson(response, json{{"accepted", accepted}});
-        });
-    approval->setOrigin(address, false);
-    approval->setUpload(true);
-    QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
-    QObject::connect(response.get(), &HttpResponse::abandoned, approval.get(),
-                     &ApprovalRequest::abandon);
-    prompt->ask(approval);
+    askVisitorAccess(m_hooks.approvalPrompt, request, response, m_waitingApprovals,
+                     VisitorAsks{false, true},
+                     [self](const QHostAddress& peer, const QString& name) {
+                         // Stopped meanwhile: the page, and every token of it, is gone.
+                         if (!self || !self->m_server)
+                             return std::optional<QByteArray>();
+                         const QByteArray token = self->m_visitors.admit(peer, name);
+                         Q_EMIT self->visitorApproved(name, http::addressText(peer));
+                         return std::optional<QByteArray>(token);
+                     });
 }
 
 void BrowserUploadService::upload(const HttpRequest& request, const HttpResponsePtr& response) {
     // Decided on the head alone: a stranger's body is never read, so it cannot write a byte.
     const BrowserVisitors::Visitor* visitor =
-        m_visitors.find(routes::visitorToken(request), request.peerAddress);
+        m_visitors.find(pages::visitorToken(request), request.peerAddress);
     if (!visitor) {
         response->setStatus(403, "Forbidden");
         answerJson(response, json{{"ok", false}, {"approved", false}});

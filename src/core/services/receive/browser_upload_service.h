@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/result.h"
+#include "services/browser/browser_visitors.h"
 #include "services/http/http_request.h"
 #include "services/http/http_response.h"
 #include "services/http/http_server_limits.h"
 #include "services/receive/browser_upload.h"
-#include "services/send/browser_visitors.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace dravnel {
 
@@ -77,7 +78,8 @@ private:
     quint16 m_port = 0;
     QString m_ownerName;
     BrowserVisitors m_visitors;
-    QSet<QHostAddress> m_waitingApprovals;
+    // Addresses whose access request waits for the user.
+    std::shared_ptr<QSet<QHostAddress>> m_waitingApprovals = std::make_shared<QSet<QHostAddress>>();
     int m_lastUploadId = 0;
 };
 

@@ -14,7 +14,7 @@ class PeerNetwork;
 class PeerRequest;
 
 // What a scan asks of one host: does it accept a connection on the service port, and is it a
-// sender. Used by SenderDiscovery for every host of a scan, and by ReceiverService.
+// sender. Used by SenderDiscovery for every host of a scan, and by SenderFinder.
 
 // A host that accepted a probe on the service port.
 struct ProbeHit {

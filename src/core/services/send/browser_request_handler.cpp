@@ -1,6 +1,8 @@
 #include "services/send/browser_request_handler.h"
 
 #include "methods/path_names.h"
+#include "services/browser/browser_access.h"
+#include "services/browser/browser_pages.h"
 #include "services/send/browser_routes.h"
 
 #include <QFileInfo>
@@ -13,12 +15,13 @@ using http::HttpResponse;
 using http::HttpResponsePtr;
 using json = nlohmann::ordered_json;
 namespace routes = browser_routes;
+namespace pages = browser_pages;
 
 namespace {
 
-using routes::answerJson;
-using routes::answerPage;
-using routes::pageResource;
+using pages::answerJson;
+using pages::answerPage;
+using pages::pageResource;
 
 json notApproved() {
     return json{{"approved", false}};
@@ -38,7 +41,7 @@ bool BrowserRequestHandler::handle(const HttpRequest& request, const HttpRespons
                                    const ServeFile& serveFile) const {
     const routes::Route route = routes::route(*m_session, request, protocolRoute);
     const ShareSession& session = *m_session;
-    const auto token = routes::visitorToken(request);
+    const auto token = pages::visitorToken(request);
     switch (route.endpoint) {
     case routes::Endpoint::None:
         return false;
@@ -101,33 +104,12 @@ bool BrowserRequestHandler::handle(const HttpRequest& request, const HttpRespons
 
 void BrowserRequestHandler::askForAccess(const HttpRequest& request,
                                          const HttpResponsePtr& response) const {
-    ApprovalPrompt* prompt = m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr;
-    const QHostAddress peer = request.peerAddress;
-    // One waiting request per address, shared with the receivers' access requests. The page
-    // always sends its name header; a plain form of another web site cannot, so it raises no
-    // dialog.
-    const bool fromPage = request.header(routes::kNameHeader).has_value();
-    if (!prompt || !fromPage || m_waitingApprovals->contains(peer)) {
-        answerJson(response, json{{"accepted", false}});
-        return;
-    }
-    const QString name = routes::visitorName(request);
-    m_waitingApprovals->insert(peer);
-    const auto release = [waiting = m_waitingApprovals, peer] { waiting->remove(peer); };
-    auto approval = std::make_shared<ApprovalRequest>(
-        name, QStringLiteral("browser"),
-        [visitors = m_visitors, peer, name, response, release](bool accepted) {
-            release();
-            if (accepted)
-                response->setHeader("Set-Cookie", routes::tokenCookie(visitors->admit(peer, name)));
-            answerJson(response, json{{"accepted", accepted}});
-        });
-    // Who asks, by the address the request came from, which the page cannot choose.
-    approval->setOrigin(http::addressText(peer), m_session->isRawText);
-    QObject::connect(approval.get(), &ApprovalRequest::abandoned, approval.get(), release);
-    QObject::connect(response.get(), &HttpResponse::abandoned, approval.get(),
-                     &ApprovalRequest::abandon);
-    prompt->ask(approval);
+    // One waiting request per address, shared with the receivers' access requests.
+    askVisitorAccess(m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr, request, response,
+                     m_waitingApprovals, VisitorAsks{m_session->isRawText, false},
+                     [visitors = m_visitors](const QHostAddress& peer, const QString& name) {
+                         return std::optional<QByteArray>(visitors->admit(peer, name));
+                     });
 }
 
 void BrowserRequestHandler::download(const QByteArray& token, const QHostAddress& peer,
@@ -136,7 +118,7 @@ void BrowserRequestHandler::download(const QByteArray& token, const QHostAddress
     const int filesCount = int(m_session->fileList.size());
     const int index = int(sender_routes::parseDecimal(indexPiece).value_or(-1));
     serveFile(indexPiece, response, [&](HttpResponse& answer, const FileModel& file) {
-        routes::setPageHeaders(answer, "application/octet-stream");
+        pages::setPageHeaders(answer, "application/octet-stream");
         answer.setHeader("Content-Disposition", routes::attachmentDisposition(file.name));
         answer.setHeader("Content-Length", QByteArray::number(file.size));
         // The receivers list follows the bytes served: the file shows as under way now and

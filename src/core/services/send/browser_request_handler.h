@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/file_model.h"
+#include "services/access/approval_prompt.h"
+#include "services/browser/browser_visitors.h"
 #include "services/http/http_request.h"
 #include "services/http/http_response.h"
-#include "services/send/approval_prompt.h"
-#include "services/send/browser_visitors.h"
 #include "services/send/sender_routes.h"
 #include "services/send/share_session.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "services/access/approval_prompt.h"
 #include "services/http/http_request.h"
 #include "services/http/http_response.h"
-#include "services/send/approval_prompt.h"
 #include "services/send/browser_request_handler.h"
 #include "services/send/code_guess_limiter.h"
 #include "services/send/delivery_ledger.h"

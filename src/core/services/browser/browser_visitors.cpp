@@ -1,4 +1,4 @@
-#include "services/send/browser_visitors.h"
+#include "services/browser/browser_visitors.h"
 
 #include <QRandomGenerator>
 

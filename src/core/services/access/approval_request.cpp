@@ -1,4 +1,4 @@
-#include "services/send/approval_request.h"
+#include "services/access/approval_request.h"
 
 namespace dravnel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/send/approval_request.h"
+#include "services/access/approval_request.h"
 
 namespace dravnel {
 
