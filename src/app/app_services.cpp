@@ -64,7 +64,8 @@ private:
 } // namespace
 
 AppServices::AppServices(const Options& options)
-    : theme(options.initialDark)
+    : theme(options.preferences, options.initialDark)
+    , appData(options.preferences)
     , info(options.privacyPolicyUrl) {
     Q_ASSERT(!g_current);
     g_current = this;

@@ -35,6 +35,8 @@ namespace dravnel {
 class AppServices {
 public:
     struct Options {
+        // Loaded at start-up; must outlive the services.
+        Preferences& preferences;
         bool initialDark = true;
         QUrl privacyPolicyUrl;
     };

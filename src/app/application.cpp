@@ -87,13 +87,13 @@ int runApplication(int& argc, char** argv, LaunchTools* tools) {
     const QStringList files = fileArguments(QCoreApplication::arguments());
     if (WindowHandover::handOver(files))
         return 0;
-    const Result<startup::Started> started = startup::run();
+    Result<startup::Started> started = startup::run();
 
     // Built before the engine, so they outlive it: bindings and handlers that run while the
     // window goes still find every object they reach.
     std::optional<AppServices> services;
     if (started)
-        services.emplace(AppServices::Options{started->initialDark,
+        services.emplace(AppServices::Options{*started->preferences, started->initialDark,
                                               QUrl(QStringLiteral(DRAVNEL_PRIVACY_POLICY_URL))});
 
     chooseSceneGraphBackend();

@@ -15,13 +15,14 @@
 
 namespace dravnel::cli {
 
-int runReceiveFromBrowser(bool approveEveryone) {
+int runReceiveFromBrowser(bool approveEveryone, const std::optional<QString>& saveFolder) {
     QTextStream out(stdout);
     TerminalApprovalPrompt prompt(out, approveEveryone
                                            ? TerminalApprovalPrompt::Answering::Everyone
                                            : TerminalApprovalPrompt::Answering::FromInput);
     ServiceHooks hooks;
     hooks.approvalPrompt = &prompt;
+    hooks.saveFolder = saveFolder;
 #ifdef DRAVNEL_DEV_TOOLS
     hooks.applyTestEnvironment();
 #endif

@@ -207,7 +207,8 @@ private:
             end(kReceived);
             return;
         }
-        if (const Result<QString> saved = FileMethods::saveTextFile(text, m_options.textName))
+        if (const Result<QString> saved = FileMethods::saveTextFile(
+                m_engine.hooks().saveDirectory(), text, m_options.textName))
             end(kReceived, QStringLiteral("File is saved as ") + *saved);
         else
             end(kFailed, QStringLiteral("Could not save the text: ") + saved.error());
@@ -224,7 +225,7 @@ private:
                     progress, m_receiver, names.value_or(QStringList()), stderrIsTerminal(), this);
                 if (m_options.json)
                     new JsonProgress(progress, m_receiver, names.value_or(QStringList()), this);
-                const auto folder = FileMethods::getSaveDirectory();
+                const auto folder = m_engine.hooks().saveDirectory();
                 printError(QStringLiteral("Receiving ") +
                            QString::number(progress.files()->size()) +
                            QStringLiteral(" file(s) into ") + folder.value_or(QStringLiteral("?")));
@@ -334,13 +335,14 @@ int runReceive(const Arguments& arguments) {
         }
         typed = *parsed;
     }
+    std::optional<QString> saveFolder;
     if (arguments.isSet("output")) {
         const QString folder = arguments.value("output");
         if (const QString why = unusableFolder(folder); !why.isEmpty()) {
             printError(why);
             return kFailed;
         }
-        FileMethods::setSaveDirectoryOverride(QFileInfo(folder).absoluteFilePath());
+        saveFolder = QFileInfo(folder).absoluteFilePath();
     }
 
     const Result<startup::Started> started = startup::run();
@@ -349,7 +351,7 @@ int runReceive(const Arguments& arguments) {
         return kFailed;
     }
     if (fromBrowser) {
-        return runReceiveFromBrowser(arguments.isSet("yes"));
+        return runReceiveFromBrowser(arguments.isSet("yes"), saveFolder);
     }
     ServiceHooks hooks;
 #ifdef DRAVNEL_DEV_TOOLS
@@ -358,6 +360,7 @@ int runReceive(const Arguments& arguments) {
     // The typed port is the sender's for every request, also those made to the service port.
     if (typed && typed->port != methods::servicePort())
         hooks.port = typed->port;
+    hooks.saveFolder = saveFolder;
     ReceiveOptions options;
     options.from = arguments.value("from");
     options.address = arguments.value("address");

@@ -216,7 +216,8 @@ QVariantList TransferSupport::assetBytes(const QString& path) const {
 }
 
 QString TransferSupport::textFilePath(const QString& typedName) const {
-    return FileMethods::getTextFilePath(typedName).value_or(QString());
+    const std::optional<QString> folder = FileMethods::getSaveDirectory();
+    return folder ? FileMethods::getTextFilePath(*folder, typedName) : QString();
 }
 
 void TransferSupport::answerAccess(bool accepted, int code, const QString& type) {

@@ -50,6 +50,7 @@ class TestSupport : public QObject {
 public:
     using QObject::QObject;
     FakePlatform* platform = nullptr;
+    Preferences* preferences = nullptr;
     QString home;
 
     Q_INVOKABLE QString storeText(const QString& key) const {
@@ -64,7 +65,7 @@ public:
             qFatal("cannot write the test's store: %s", qPrintable(removed.error()));
     }
     Q_INVOKABLE QString preferenceText(const QString& key) const {
-        return Preferences::loaded().getString(key).value_or(QString());
+        return preferences->getString(key).value_or(QString());
     }
 
     // Records a share of `paths` (the first ends up newest), or one received file.
@@ -119,9 +120,12 @@ public Q_SLOTS:
         m_support.platform = &FakePlatform::install(m_home->path());
         m_support.home = m_home->path();
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        if (const Result<startup::Started> started = startup::run(); !started)
+        Result<startup::Started> started = startup::run();
+        if (!started)
             qFatal("start-up failed: %s", qPrintable(started.error()));
-        m_services = std::make_unique<AppServices>(AppServices::Options{true, {}});
+        m_preferences = std::move(started->preferences);
+        m_support.preferences = m_preferences.get();
+        m_services = std::make_unique<AppServices>(AppServices::Options{*m_preferences, true, {}});
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -134,11 +138,14 @@ public Q_SLOTS:
     void cleanupTestCase() {
         m_transfers.reset();
         m_services.reset();
+        m_support.preferences = nullptr;
+        m_preferences.reset();
         resetProgramState();
     }
 
 private:
     std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppServices> m_services;
     TestSupport m_support;
     TransferSupport m_transfers;

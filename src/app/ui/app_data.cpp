@@ -46,12 +46,12 @@ QString AppData::avatarAsset(int number) {
 }
 
 bool AppData::boolPreference(const QString& key, bool fallback) const {
-    return Preferences::loaded().getBool(key).value_or(fallback);
+    return m_preferences.getBool(key).value_or(fallback);
 }
 
 void AppData::setBoolPreference(const QString& key, bool value) {
     // A value that cannot be written has said why; it holds in memory for this run.
-    static_cast<void>(Preferences::loaded().setBool(key, value));
+    static_cast<void>(m_preferences.setBool(key, value));
     Q_EMIT preferenceChanged(key);
 }
 

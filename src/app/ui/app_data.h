@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_data/app_data.h"
+#include "preferences/preferences.h"
 
 #include <QObject>
 #include <QString>
@@ -20,7 +21,10 @@ class AppData : public QObject {
     // The longest name the name fields take.
     Q_PROPERTY(int usernameMaxLength READ usernameMaxLength CONSTANT)
 public:
-    using QObject::QObject;
+    // Reads and writes the boolean preferences in `preferences`, which must outlive it.
+    explicit AppData(Preferences& preferences, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_preferences(preferences) {}
 
     QString username() const;
     QString avatarPath() const;
@@ -41,6 +45,9 @@ public:
 Q_SIGNALS:
     void profileChanged();
     void preferenceChanged(const QString& key);
+
+private:
+    Preferences& m_preferences;
 };
 
 } // namespace dravnel

@@ -143,7 +143,8 @@ void ProgressPageModel::copyText() {
 
 bool ProgressPageModel::exportText(const QString& typedName) {
     const QString text = m_rawText.rawText();
-    const Result<QString> saved = FileMethods::saveTextFile(text, typedName);
+    const Result<QString> saved =
+        FileMethods::saveTextFile(FileMethods::getSaveDirectory(), text, typedName);
     if (saved)
         m_snackBar.showSnackBar(QStringLiteral("File is saved as ") + *saved);
     else

@@ -15,11 +15,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::unique_ptr<Preferences>& slot() {
-    static std::unique_ptr<Preferences> loaded;
-    return loaded;
-}
-
 std::string prefixed(const QString& key) {
     return std::string(Preferences::kPrefix) + key.toStdString();
 }
@@ -52,11 +47,7 @@ std::optional<QString> Preferences::filePath() {
     return joinLocalPath(*folder, QString::fromLatin1(kFileName));
 }
 
-Result<Preferences*> Preferences::instance() {
-    auto& loaded = slot();
-    if (loaded)
-        return loaded.get();
-
+Result<std::unique_ptr<Preferences>> Preferences::load() {
     json fileMap = json::object();
     if (const auto path = filePath()) {
         QFile file(*path);
@@ -76,20 +67,8 @@ Result<Preferences*> Preferences::instance() {
             }
         }
     }
-    loaded.reset(new Preferences(std::move(fileMap)));
-    return loaded.get();
+    return std::unique_ptr<Preferences>(new Preferences(std::move(fileMap)));
 }
-
-Preferences& Preferences::loaded() {
-    Q_ASSERT_X(slot(), "Preferences::loaded", "the preferences were never loaded");
-    return *slot();
-}
-
-#ifdef DRAVNEL_DEV_TOOLS
-void Preferences::reset() {
-    slot().reset();
-}
-#endif
 
 bool Preferences::contains(const QString& key) const {
     const QMutexLocker lock(&m_maps->mutex);

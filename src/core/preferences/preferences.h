@@ -17,15 +17,10 @@ public:
     static constexpr const char* kPrefix = "dravnel.";
     static constexpr const char* kFileName = "preferences.json";
 
-    // The one preferences object, loading the file at the first call. A file that holds no valid
-    // JSON makes the call fail with a message naming the file; the next call tries again.
-    static Result<Preferences*> instance();
-    // The loaded object; instance() must have succeeded before.
-    static Preferences& loaded();
-#ifdef DRAVNEL_DEV_TOOLS
-    // Test seam: forgets the loaded object, for tests that start over.
-    static void reset();
-#endif
+    // Reads the file (none yet is an empty set). A file that cannot be read or holds no valid
+    // JSON fails the load with a message naming the file, and is left as it is. Whoever loads
+    // the preferences owns them and hands them to what reads or writes them.
+    static Result<std::unique_ptr<Preferences>> load();
 
     // Where the file lives, or nullopt when that cannot be determined.
     static std::optional<QString> filePath();

@@ -19,11 +19,12 @@ int modeFrom(const json& value, int fallback) {
 
 } // namespace
 
-ThemeController::ThemeController(bool initialDark, QObject* parent)
+ThemeController::ThemeController(Preferences& preferences, bool initialDark, QObject* parent)
     : QObject(parent)
+    , m_preferences(preferences)
     , m_mode(initialDark ? Dark : Light)
     , m_defaultMode(m_mode) {
-    const auto stored = Preferences::loaded().getString(QString::fromLatin1(kRecordKey));
+    const auto stored = m_preferences.getString(QString::fromLatin1(kRecordKey));
     json record;
     if (stored && !stored->isEmpty())
         record = json::parse(stored->toStdString(), nullptr, /*allow_exceptions=*/false);
@@ -72,8 +73,8 @@ void ThemeController::storeRecord() const {
     record["theme_mode"] = m_mode;
     record["default_theme_mode"] = m_defaultMode;
     // A record that cannot be written has said why; the theme in force stays.
-    static_cast<void>(Preferences::loaded().setString(QString::fromLatin1(kRecordKey),
-                                                      QString::fromStdString(record.dump())));
+    static_cast<void>(m_preferences.setString(QString::fromLatin1(kRecordKey),
+                                              QString::fromStdString(record.dump())));
 }
 
 } // namespace dravnel

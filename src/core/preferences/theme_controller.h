@@ -3,6 +3,10 @@
 #include <QObject>
 
 namespace dravnel {
+class Preferences;
+}
+
+namespace dravnel {
 
 // Keeps the current theme mode and its stored record (in the preferences, as compact JSON
 // {"theme_mode":M,"default_theme_mode":D}). The views bind to `mode`/`isDark`; the Settings page
@@ -22,8 +26,8 @@ public:
 
     // Starts in the initial mode derived from "isDarkTheme", then reads the stored record: an
     // absent, empty or undecodable record is written from the initial mode; a stored one wins.
-    // The preferences must be loaded.
-    explicit ThemeController(bool initialDark, QObject* parent = nullptr);
+    // Reads and writes the record in `preferences`, which must outlive it.
+    ThemeController(Preferences& preferences, bool initialDark, QObject* parent = nullptr);
 
     int mode() const { return m_mode; }
     int defaultMode() const { return m_defaultMode; }
@@ -43,6 +47,7 @@ private:
     void switchTo(Mode mode);
     void storeRecord() const;
 
+    Preferences& m_preferences;
     int m_mode = Dark;
     int m_defaultMode = Dark;
     bool m_systemPrefersDark = false;

@@ -1,9 +1,14 @@
 #include "services/service_hooks.h"
 
 #include "methods/network.h"
+#include "services/files/file_methods.h"
 #include "services/receive/file_download.h"
 
 namespace dravnel {
+
+std::optional<QString> ServiceHooks::saveDirectory() const {
+    return saveFolder ? saveFolder : FileMethods::getSaveDirectory();
+}
 
 #ifdef DRAVNEL_DEV_TOOLS
 void ServiceHooks::applyTestEnvironment() {

@@ -26,6 +26,9 @@ struct ServiceHooks {
     // Another port than 4040, where that one is taken (`send --port`, `receive --address
     // HOST:PORT`); the desktop program keeps 4040.
     std::optional<quint16> port;
+    // The folder received files go to for this run (`receive --output`); none takes the stored
+    // choice of Settings, or Downloads.
+    std::optional<QString> saveFolder;
 
 #ifdef DRAVNEL_DEV_TOOLS
     // Test seams, only in builds with the developer tools: stand-ins for the local addresses and
@@ -43,6 +46,9 @@ struct ServiceHooks {
 
     // The local addresses to serve on and scan from (methods::getIP unless a test set them).
     QStringList localAddresses() const;
+    // Where received files go: saveFolder, or FileMethods::getSaveDirectory(); nullopt when
+    // there is no folder at all.
+    std::optional<QString> saveDirectory() const;
     // The port a sender listens on and receivers connect to (4040 unless set otherwise).
     quint16 servicePort() const;
     // How long a download may go without a byte before it is given up.

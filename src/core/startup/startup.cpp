@@ -35,12 +35,14 @@ Result<Started> run() {
     if (const Result<> seeded = app_data::seed(**opened); !seeded)
         qCWarning(lcStartup).noquote() << seeded.error();
 
-    const Result<Preferences*> preferences = Preferences::instance();
+    Result<std::unique_ptr<Preferences>> preferences = Preferences::load();
     if (!preferences)
         return Error{preferences.error()};
     seedPreferences(**preferences);
 
-    return Started{(*preferences)->getBool(app_data::kDarkThemePreference).value_or(false)};
+    const bool initialDark =
+        (*preferences)->getBool(app_data::kDarkThemePreference).value_or(false);
+    return Started{initialDark, std::move(*preferences)};
 }
 
 } // namespace dravnel::startup

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/result.h"
+#include "preferences/preferences.h"
 
 #include <QString>
+#include <memory>
 
 namespace dravnel::startup {
 
@@ -10,6 +12,8 @@ namespace dravnel::startup {
 struct Started {
     // The theme mode the view starts in: dark when "isDarkTheme" is exactly true.
     bool initialDark = true;
+    // The loaded and seeded preferences, for the caller to own for the rest of the run.
+    std::unique_ptr<Preferences> preferences;
 };
 
 // Runs the start-up sequence shared by the desktop program and the CLI: finds the documents

@@ -137,7 +137,7 @@ private Q_SLOTS:
             qFatal("start-up failed: %s", qPrintable(started.error()));
         put(store::Store::box(app_data::kBoxName), QStringLiteral("username"),
             QStringLiteral("Ann Receiver"));
-        FileMethods::setSaveDirectoryOverride(f->saveFolder.path());
+        f->hooks.saveFolder = f->saveFolder.path();
         QTcpServer probe;
         probe.listen(kAddress, 0);
         f->hooks.testPort = probe.serverPort();
@@ -149,7 +149,6 @@ private Q_SLOTS:
 
     void cleanup() {
         f->service.reset();
-        FileMethods::setSaveDirectoryOverride(QString());
         f.reset();
         resetProgramState();
     }

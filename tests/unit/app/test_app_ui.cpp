@@ -30,8 +30,10 @@ private Q_SLOTS:
     void init() {
         m_home = std::make_unique<test::TempHome>();
         test::FakePlatform::install(m_home->path());
-        QVERIFY(startup::run().ok());
-        m_services = std::make_unique<AppServices>(AppServices::Options{true, {}});
+        Result<startup::Started> started = startup::run();
+        QVERIFY(started.ok());
+        m_preferences = std::move(started->preferences);
+        m_services = std::make_unique<AppServices>(AppServices::Options{*m_preferences, true, {}});
     }
 
     void cleanup() {
@@ -206,6 +208,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<test::TempHome> m_home;
+    std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppServices> m_services;
 };
 

@@ -48,8 +48,10 @@ private Q_SLOTS:
         QFile::setPermissions(QDir(m_home->path()).filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         test::FakePlatform::install(m_home->path());
-        QVERIFY(startup::run().ok());
-        m_services = std::make_unique<AppServices>(AppServices::Options{true, {}});
+        Result<startup::Started> started = startup::run();
+        QVERIFY(started.ok());
+        m_preferences = std::move(started->preferences);
+        m_services = std::make_unique<AppServices>(AppServices::Options{*m_preferences, true, {}});
     }
 
     void cleanup() {
@@ -240,7 +242,7 @@ private:
     }
 
     QQuickWindow* showMainWindow() {
-        if (!Preferences::loaded().setBool(app_data::kIntroReadPreference, true))
+        if (!m_preferences->setBool(app_data::kIntroReadPreference, true))
             return nullptr;
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -262,6 +264,7 @@ private:
             [](TransferEngine& engine) { return engine.sender().fileList(); });
     }
 
+    std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -16,6 +16,7 @@ class TestPreferences : public QObject {
 
     std::unique_ptr<test::TempHome> m_home;
     FakePlatform* m_platform = nullptr;
+    std::unique_ptr<Preferences> m_prefs;
 
     QString prefsPath() const { return *Preferences::filePath(); }
 
@@ -30,18 +31,22 @@ class TestPreferences : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The test's preferences, loaded from the file at the first call.
     Preferences& load() {
-        const Result<Preferences*> result = Preferences::instance();
-        if (!result)
-            qFatal("cannot load the preferences: %s", qPrintable(result.error()));
-        return **result;
+        if (!m_prefs) {
+            Result<std::unique_ptr<Preferences>> result = Preferences::load();
+            if (!result)
+                qFatal("cannot load the preferences: %s", qPrintable(result.error()));
+            m_prefs = std::move(*result);
+        }
+        return *m_prefs;
     }
 
 private Q_SLOTS:
     void init() {
         m_home = std::make_unique<test::TempHome>();
         m_platform = &FakePlatform::install(m_home->path());
-        Preferences::reset();
+        m_prefs.reset();
     }
 
     void folderNamesAreCleaned_data() {
@@ -96,7 +101,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, loads);
         writePrefs(content);
-        const Result<Preferences*> result = Preferences::instance();
+        const Result<std::unique_ptr<Preferences>> result = Preferences::load();
         QCOMPARE(result.ok(), loads);
         if (!loads) {
             QVERIFY(result.error().contains(prefsPath()));
@@ -119,7 +124,7 @@ private Q_SLOTS:
 
     void themeRecordIsWrittenOnFirstStart() {
         Preferences& prefs = load();
-        ThemeController theme(true);
+        ThemeController theme(load(), true);
         QCOMPARE(theme.mode(), int(ThemeController::Dark));
         QCOMPARE(
             prefs.getString(QString::fromLatin1(ThemeController::kRecordKey)),
@@ -144,14 +149,14 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(int, defaultMode);
         QVERIFY(load().setString(QString::fromLatin1(ThemeController::kRecordKey), record));
-        ThemeController theme(initialDark);
+        ThemeController theme(load(), initialDark);
         QCOMPARE(theme.mode(), mode);
         QCOMPARE(theme.defaultMode(), defaultMode);
     }
 
     void togglingTwiceReturnsAndKeepsDefault() {
         Preferences& prefs = load();
-        ThemeController theme(true);
+        ThemeController theme(load(), true);
         QSignalSpy darkChanged(&theme, &ThemeController::isDarkChanged);
         theme.setLight();
         QVERIFY(!theme.isDark());
@@ -166,7 +171,7 @@ private Q_SLOTS:
     void systemModeFollowsThePlatform() {
         QVERIFY(load().setString(QString::fromLatin1(ThemeController::kRecordKey),
                                  QStringLiteral(R"({"theme_mode":2,"default_theme_mode":1})")));
-        ThemeController theme(true);
+        ThemeController theme(load(), true);
         QVERIFY(!theme.isDark());
         theme.setSystemPrefersDark(true);
         QVERIFY(theme.isDark());

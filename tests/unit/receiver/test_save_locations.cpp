@@ -36,6 +36,8 @@ private:
     std::unique_ptr<StoreHome> m_home;
     FakePlatform* m_platform = nullptr;
 
+    // The save folder as the receiving side finds it (made when missing).
+    static QString savingFolder() { return FileMethods::getSaveDirectory().value_or(QString()); }
     QString saveFolder() const { return m_home->path() + QStringLiteral("/Downloads/Dravnel"); }
     store::Box& box() { return m_home->box(); }
 
@@ -86,8 +88,8 @@ private Q_SLOTS:
     void noFolderAtAll() {
         m_platform->downloads.reset();
         QVERIFY(!FileMethods::getSaveDirectory());
-        QVERIFY(!FileMethods::getSavePath(QStringLiteral("a.txt"), senderOn("linux")));
-        QVERIFY(!FileMethods::saveTextFile(QStringLiteral("x"), QStringLiteral("notes")));
+        QVERIFY(!FileMethods::saveTextFile(FileMethods::getSaveDirectory(), QStringLiteral("x"),
+                                           QStringLiteral("notes")));
     }
 
     void peerNamesLandInsideTheSaveFolder_data() {
@@ -162,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, sent);
         QFETCH(QString, os);
         QFETCH(QString, saved);
-        const auto path = FileMethods::getSavePath(sent, senderOn(qPrintable(os)));
+        const auto path = FileMethods::getSavePath(savingFolder(), sent, senderOn(qPrintable(os)));
         QCOMPARE(path, saveFolder() + QLatin1Char('/') + saved);
         // The name is held at once by its empty ".part"; the name itself stays free until the
         // whole file is there.
@@ -190,7 +192,7 @@ private Q_SLOTS:
         const QString original = saveFolder() + QLatin1Char('/') + name;
         QVERIFY(writeFile(original, "first"));
         for (const QString& alternative : alternatives) {
-            const auto path = FileMethods::getSavePath(name, senderOn("linux"));
+            const auto path = FileMethods::getSavePath(savingFolder(), name, senderOn("linux"));
             QCOMPARE(path, saveFolder() + QLatin1Char('/') + alternative);
         }
         QCOMPARE(contentOf(original), QByteArray("first"));
@@ -202,30 +204,34 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(saveFolder()));
         const QString part = saveFolder() + QStringLiteral("/video.mp4.part");
         QVERIFY(writeFile(part, "mine"));
-        QCOMPARE(FileMethods::getSavePath(QStringLiteral("video.mp4"), senderOn("linux")),
+        QCOMPARE(FileMethods::getSavePath(savingFolder(), QStringLiteral("video.mp4"),
+                                          senderOn("linux")),
                  saveFolder() + QStringLiteral("/video (1).mp4"));
         QCOMPARE(contentOf(part), QByteArray("mine"));
         QVERIFY(QFile::remove(saveFolder() + QStringLiteral("/video (1).mp4.part")));
         // A free name with its ".part" beside it is what an interrupted download leaves; once the
         // name holds a file, that ".part" is not the name's download any more.
-        QCOMPARE(FileMethods::interruptedSavePath(QStringLiteral("video.mp4"), senderOn("linux")),
+        QCOMPARE(FileMethods::interruptedSavePath(savingFolder(), QStringLiteral("video.mp4"),
+                                                  senderOn("linux")),
                  saveFolder() + QStringLiteral("/video.mp4"));
         QVERIFY(writeFile(saveFolder() + QStringLiteral("/video.mp4"), "done"));
-        QVERIFY(!FileMethods::interruptedSavePath(QStringLiteral("video.mp4"), senderOn("linux")));
+        QVERIFY(!FileMethods::interruptedSavePath(savingFolder(), QStringLiteral("video.mp4"),
+                                                  senderOn("linux")));
     }
 
     void aDanglingLinkIsNeverWrittenThrough() {
         QVERIFY(QDir().mkpath(saveFolder()));
         const QString target = m_home->path() + QStringLiteral("/outside.txt");
         QVERIFY(QFile::link(target, saveFolder() + QStringLiteral("/a.txt")));
-        QCOMPARE(FileMethods::getSavePath(QStringLiteral("a.txt"), senderOn("linux")),
-                 saveFolder() + QStringLiteral("/a (1).txt"));
+        QCOMPARE(
+            FileMethods::getSavePath(savingFolder(), QStringLiteral("a.txt"), senderOn("linux")),
+            saveFolder() + QStringLiteral("/a (1).txt"));
         QVERIFY(!QFileInfo::exists(target));
     }
 
     void overlongNamesAreShortenedKeepingTheExtension() {
         const QString name = QString(300, QChar(0xE9)) + QStringLiteral(".pdf");
-        const auto path = FileMethods::getSavePath(name, senderOn("linux"));
+        const auto path = FileMethods::getSavePath(savingFolder(), name, senderOn("linux"));
         QVERIFY(path);
         const QString saved = QFileInfo(*path).fileName();
         QVERIFY(saved.endsWith(QStringLiteral(".pdf")));
@@ -254,13 +260,14 @@ private Q_SLOTS:
         QHash<QString, QString> topFolders;
         if (relative.contains(QStringLiteral("taken"))) {
             // The top folder is made by the first file; a file then takes the name of a subfolder.
-            QVERIFY(
-                FileMethods::getSavePathInFolder(QStringLiteral("Photos/first.jpg"), topFolders));
+            QVERIFY(FileMethods::getSavePathInFolder(
+                savingFolder(), QStringLiteral("Photos/first.jpg"), topFolders));
             QVERIFY(writeFile(saveFolder() + QStringLiteral("/Photos/taken"), "x"));
         }
         if (!why.isEmpty())
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QRegularExpression::escape(why)));
-        const std::optional<QString> path = FileMethods::getSavePathInFolder(relative, topFolders);
+        const std::optional<QString> path =
+            FileMethods::getSavePathInFolder(savingFolder(), relative, topFolders);
         QCOMPARE(path.value_or(QString()),
                  placed.isEmpty() ? QString() : saveFolder() + QLatin1Char('/') + placed);
     }
@@ -287,11 +294,13 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, file);
         const QString expected = saveFolder() + QLatin1Char('/') + file;
-        QCOMPARE(FileMethods::getTextFilePath(typed), expected);
-        QVERIFY(FileMethods::saveTextFile(QStringLiteral("h\u00e9llo"), typed));
+        QCOMPARE(FileMethods::getTextFilePath(savingFolder(), typed), expected);
+        QVERIFY(FileMethods::saveTextFile(FileMethods::getSaveDirectory(),
+                                          QStringLiteral("h\u00e9llo"), typed));
         QCOMPARE(contentOf(expected), QByteArray("h\xc3\xa9llo"));
         // Saving again under the same name replaces the export.
-        QVERIFY(FileMethods::saveTextFile(QStringLiteral("second"), typed));
+        QVERIFY(FileMethods::saveTextFile(FileMethods::getSaveDirectory(), QStringLiteral("second"),
+                                          typed));
         QCOMPARE(contentOf(expected), QByteArray("second"));
     }
 

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(!box.contains(QStringLiteral("fileInfo")));
         QVERIFY(!box.contains(QStringLiteral("sentHistory")));
 
-        Preferences& prefs = Preferences::loaded();
+        Preferences& prefs = *started->preferences;
         QCOMPARE(prefs.getBool(QStringLiteral("isIntroRead")), std::optional<bool>(false));
         QCOMPARE(prefs.getBool(QStringLiteral("isDarkTheme")), std::optional<bool>(true));
 

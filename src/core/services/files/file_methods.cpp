@@ -53,11 +53,6 @@ namespace {
 
 const QString kSaveFolderName = QStringLiteral("Dravnel");
 
-// Set by a front door for the whole process; empty when the stored folder applies.
-QString& saveDirectoryOverride() {
-    static QString folder;
-    return folder;
-}
 // How many "name (n).ext" alternatives are tried before giving up on a taken name.
 constexpr int kMaxAlternatives = 10000;
 constexpr int kPathsIdleTimeoutMs = 30000;
@@ -101,13 +96,7 @@ QString textFileName(const QString& typedName) {
 
 } // namespace
 
-void FileMethods::setSaveDirectoryOverride(const QString& folder) {
-    saveDirectoryOverride() = folder;
-}
-
 std::optional<QString> FileMethods::getSaveDirectory() {
-    if (!saveDirectoryOverride().isEmpty())
-        return saveDirectoryOverride();
     std::optional<QString> base = app_data::saveFolder();
     const bool chosen = base.has_value();
     if (!base)
@@ -149,18 +138,16 @@ constexpr int kMaxFolderDepth = 32;
 
 } // namespace
 
-std::optional<QString> FileMethods::getSavePath(const QString& pathOrName,
+std::optional<QString> FileMethods::getSavePath(const QString& folder, const QString& pathOrName,
                                                 const SenderModel& sender) {
-    const auto folder = getSaveDirectory();
-    if (!folder)
-        return std::nullopt;
-    return reserveName(*folder, makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender))));
+    return reserveName(folder, makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender))));
 }
 
 namespace {
 
 // The body of getSavePathInFolder, saying why a file cannot go to its place in the folder.
-Result<QString> placeInFolder(const QString& relativePath, QHash<QString, QString>& topFolders) {
+Result<QString> placeInFolder(const QString& base, const QString& relativePath,
+                              QHash<QString, QString>& topFolders) {
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     QStringList pieces;
     for (const QString& piece : relativePath.split(separators, Qt::SkipEmptyParts)) {
@@ -174,15 +161,12 @@ Result<QString> placeInFolder(const QString& relativePath, QHash<QString, QStrin
         return Error{QStringLiteral("the path names no folder")};
     if (pieces.size() > kMaxFolderDepth)
         return Error{QStringLiteral("the path is more than %1 levels deep").arg(kMaxFolderDepth)};
-    const auto base = FileMethods::getSaveDirectory();
-    if (!base)
-        return noSaveFolder();
     QString top = topFolders.value(pieces.first());
     if (top.isEmpty() || !QFileInfo(top).isDir()) {
         // Made new, never merged into a folder that is there already.
         for (int n = 0; n <= kMaxAlternatives && top.isEmpty(); ++n) {
             const QString candidate = joinWithSeparator(
-                *base, n == 0 ? pieces.first() : numberedFileName(pieces.first(), n));
+                base, n == 0 ? pieces.first() : numberedFileName(pieces.first(), n));
             if (QDir().mkdir(candidate))
                 top = candidate;
             else if (!isTaken(candidate))
@@ -208,9 +192,10 @@ Result<QString> placeInFolder(const QString& relativePath, QHash<QString, QStrin
 
 } // namespace
 
-std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativePath,
+std::optional<QString> FileMethods::getSavePathInFolder(const QString& folder,
+                                                        const QString& relativePath,
                                                         QHash<QString, QString>& topFolders) {
-    Result<QString> placed = placeInFolder(relativePath, topFolders);
+    Result<QString> placed = placeInFolder(folder, relativePath, topFolders);
     if (!placed) {
         qCDebug(lcFiles).noquote()
             << QStringLiteral("Saving %1 without its folder: %2").arg(relativePath, placed.error());
@@ -219,15 +204,13 @@ std::optional<QString> FileMethods::getSavePathInFolder(const QString& relativeP
     return std::move(*placed);
 }
 
-std::optional<QString> FileMethods::interruptedSavePath(const QString& pathOrName,
+std::optional<QString> FileMethods::interruptedSavePath(const QString& folder,
+                                                        const QString& pathOrName,
                                                         const SenderModel& sender) {
-    const auto folder = getSaveDirectory();
-    if (!folder)
-        return std::nullopt;
     const QString name = makeSafeFileName(peerBaseName(pathOrName, peerSeparator(sender)));
     // The names getSavePath would have reserved, in its order, up to the first free one.
     for (int n = 0; n <= kMaxAlternatives; ++n) {
-        const QString path = joinWithSeparator(*folder, n == 0 ? name : numberedFileName(name, n));
+        const QString path = joinWithSeparator(folder, n == 0 ? name : numberedFileName(name, n));
         if (isTaken(path))
             continue;
         const QFileInfo part(files::partPathOf(path));
@@ -274,25 +257,23 @@ void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
         });
 }
 
-std::optional<QString> FileMethods::getTextFilePath(const QString& typedName) {
-    const auto folder = getSaveDirectory();
-    if (!folder)
-        return std::nullopt;
-    return joinWithSeparator(*folder, textFileName(typedName));
+QString FileMethods::getTextFilePath(const QString& folder, const QString& typedName) {
+    return joinWithSeparator(folder, textFileName(typedName));
 }
 
-Result<QString> FileMethods::saveTextFile(const QString& text, const QString& typedName) {
-    const auto path = getTextFilePath(typedName);
-    if (!path)
+Result<QString> FileMethods::saveTextFile(const std::optional<QString>& folder, const QString& text,
+                                          const QString& typedName) {
+    if (!folder)
         return noSaveFolder();
+    const QString path = getTextFilePath(*folder, typedName);
     // Written aside and renamed into place, so a failed write leaves an older file intact.
-    QSaveFile file(*path);
+    QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return *path;
+        return path;
     const QString reason = files::errorText(file);
     file.cancelWriting();
-    return Error{QStringLiteral("cannot write %1: %2").arg(*path, reason)};
+    return Error{QStringLiteral("cannot write %1: %2").arg(path, reason)};
 }
 
 Result<> FileMethods::editDirectoryPath(const QString& folder) {

@@ -1,11 +1,11 @@
 #include "services/receive/browser_upload.h"
 
+#include "common/logging.h"
 #include "models/sender_model.h"
 #include "services/files/file_errors.h"
 #include "services/files/file_methods.h"
 #include "services/files/part_file.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStorageInfo>
@@ -17,9 +17,9 @@ qint64 BrowserUpload::systemFreeSpace(const QString& folder) {
     return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
-Result<std::unique_ptr<BrowserUpload>> BrowserUpload::start(const QString& name, qint64 length,
+Result<std::unique_ptr<BrowserUpload>> BrowserUpload::start(const std::optional<QString>& folder,
+                                                            const QString& name, qint64 length,
                                                             const FreeSpace& freeSpace) {
-    const std::optional<QString> folder = FileMethods::getSaveDirectory();
     if (!folder)
         return Error{QStringLiteral("There is no folder to save into")};
     const qint64 free = freeSpace ? freeSpace(*folder) : systemFreeSpace(*folder);
@@ -32,7 +32,7 @@ Result<std::unique_ptr<BrowserUpload>> BrowserUpload::start(const QString& name,
     // any peer's name.
     SenderModel visitor;
     visitor.os = QStringLiteral("browser");
-    const std::optional<QString> path = FileMethods::getSavePath(name, visitor);
+    const std::optional<QString> path = FileMethods::getSavePath(*folder, name, visitor);
     if (!path)
         return Error{QStringLiteral("No free name for the file in the save folder")};
     std::unique_ptr<BrowserUpload> upload(new BrowserUpload(*path, length));
@@ -88,7 +88,7 @@ Result<QString> BrowserUpload::finish() {
     const Result<QString> placed = files::movePartIntoPlace(m_path);
     if (!placed) {
         const QString reason = QStringLiteral("Cannot move the file into place");
-        qDebug().noquote() << placed.error();
+        qCDebug(lcReceive).noquote() << placed.error();
         discard();
         return Error{reason};
     }

@@ -23,10 +23,11 @@ public:
     // The free space as the file system reports it.
     static qint64 systemFreeSpace(const QString& folder);
 
-    // Reserves the name for a file of `length` bytes named `name` by the visitor, after checking
-    // that it fits into the free space, and opens the part file. Reasons name no local path: the
-    // visitor is told them.
-    static Result<std::unique_ptr<BrowserUpload>> start(const QString& name, qint64 length,
+    // Reserves the name in `folder` (nullopt: there is none) for a file of `length` bytes named
+    // `name` by the visitor, after checking that it fits into the free space, and opens the part
+    // file. Reasons name no local path: the visitor is told them.
+    static Result<std::unique_ptr<BrowserUpload>> start(const std::optional<QString>& folder,
+                                                        const QString& name, qint64 length,
                                                         const FreeSpace& freeSpace);
     ~BrowserUpload();
     BrowserUpload(const BrowserUpload&) = delete;

@@ -203,7 +203,7 @@ void BrowserUploadService::upload(const HttpRequest& request, const HttpResponse
     const QString name = QUrl::fromPercentEncoding(
         request.header(kFileNameHeader).value_or(QByteArray()).left(kMaxNameHeader));
     Result<std::unique_ptr<BrowserUpload>> started =
-        BrowserUpload::start(name, length, m_freeSpace);
+        BrowserUpload::start(m_hooks.saveDirectory(), name, length, m_freeSpace);
     if (!started) {
         answerError(response, 507, "Insufficient Storage", started.error());
         return;

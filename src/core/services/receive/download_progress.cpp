@@ -1,10 +1,10 @@
 #include "services/receive/download_progress.h"
 
+#include "common/logging.h"
 #include "controllers/percentage_controller.h"
 #include "services/receive/file_download.h"
 #include "services/receive/speed_sampler.h"
 
-#include <QDebug>
 #include <QElapsedTimer>
 #include <memory>
 
@@ -42,10 +42,10 @@ void showDownloadProgress(FileDownload& download, PercentageController& shared, 
     QObject::connect(
         &download, &FileDownload::reconnecting, &download,
         [&shared, current, index, rows](int tryNumber, int waitMs, const QString& reason) {
-            qDebug().noquote() << QStringLiteral("Reconnecting (try %1, in %2 ms): %3")
-                                      .arg(tryNumber)
-                                      .arg(waitMs)
-                                      .arg(reason);
+            qCDebug(lcReceive).noquote() << QStringLiteral("Reconnecting (try %1, in %2 ms): %3")
+                                                .arg(tryNumber)
+                                                .arg(waitMs)
+                                                .arg(reason);
             *current = Try{};
             current->clock.start();
             shared.setSpeed(0.0);

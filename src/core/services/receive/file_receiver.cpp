@@ -1,5 +1,6 @@
 #include "services/receive/file_receiver.h"
 
+#include "common/logging.h"
 #include "controllers/percentage_controller.h"
 #include "services/files/file_methods.h"
 #include "services/http/peer_network.h"
@@ -10,7 +11,6 @@
 #include "services/receive/received_history_writer.h"
 #include "services/service_hooks.h"
 
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -71,8 +71,9 @@ void FileReceiver::Attempt::fail(const QString& path, const QString& reason, boo
         rows->setFileStatus(index, FileStatus::Cancelled);
         rows->setCancelled(index, true);
     }
-    qDebug().noquote() << (cancelled ? reason
-                                     : QStringLiteral("The download request failed: ") + reason);
+    qCDebug(lcReceive).noquote() << (cancelled ? reason
+                                               : QStringLiteral("The download request failed: ") +
+                                                     reason);
     Q_EMIT receiver.fileFinished(index, false, path, reason);
 }
 
@@ -255,17 +256,21 @@ FileReceiver::Place FileReceiver::placeFor(const QString& name, int index,
         m_relativePaths.size() > index && m_relativePaths.at(index).contains(QLatin1Char('/'));
     if (!earlier.isEmpty() && isResumable(earlier, index))
         return {earlier, true};
+    const std::optional<QString> folder = m_hooks.saveDirectory();
+    if (!folder)
+        return {std::nullopt, false};
     if (inFolder) {
         // A file of a shared folder goes to its place in it; one whose place cannot be made
         // is saved flat.
-        if (auto path = FileMethods::getSavePathInFolder(m_relativePaths.at(index), m_topFolders))
+        if (auto path =
+                FileMethods::getSavePathInFolder(*folder, m_relativePaths.at(index), m_topFolders))
             return {std::move(path), false};
-        return {FileMethods::getSavePath(name, sender), false};
+        return {FileMethods::getSavePath(*folder, name, sender), false};
     }
-    if (auto interrupted = FileMethods::interruptedSavePath(name, sender);
+    if (auto interrupted = FileMethods::interruptedSavePath(*folder, name, sender);
         interrupted && isResumable(*interrupted, index))
         return {std::move(interrupted), true};
-    return {FileMethods::getSavePath(name, sender), false};
+    return {FileMethods::getSavePath(*folder, name, sender), false};
 }
 
 void FileReceiver::getFile(const QString& name, int index, const SenderModel& sender,
@@ -274,7 +279,7 @@ void FileReceiver::getFile(const QString& name, int index, const SenderModel& se
     PercentageController& shared = progress();
     FileProgressModel& files = *shared.files();
     if (!files.isValidRow(index)) {
-        qDebug().noquote() << QStringLiteral("No file %1 in this transfer").arg(index);
+        qCDebug(lcReceive).noquote() << QStringLiteral("No file %1 in this transfer").arg(index);
         if (done)
             later([done] { done(false); });
         return;

@@ -1,10 +1,9 @@
 #include "services/receive/received_history_writer.h"
 
 #include "app_data/app_data.h"
+#include "common/logging.h"
 #include "methods/history.h"
 #include "store/box.h"
-
-#include <QDebug>
 
 namespace dravnel {
 
@@ -24,7 +23,7 @@ ReceivedHistoryWriter::~ReceivedHistoryWriter() {
     // Nobody is left to tell: the console has it.
     if (Result<> written = methods::storeReceivedHistoryEntries(*box, std::move(m_pending));
         !written)
-        qWarning().noquote() << written.error();
+        qCWarning(lcReceive).noquote() << written.error();
 }
 
 void ReceivedHistoryWriter::add(const QString& path) {

@@ -1,9 +1,9 @@
 #include "services/receive/sender_probe.h"
 
+#include "common/logging.h"
 #include "services/http/peer_request.h"
 #include "services/receive/tcp_probe.h"
 
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <memory>
@@ -109,7 +109,8 @@ PeerRequest* askServerInformation(PeerNetwork& network, const QString& host, qui
             Result<SenderModel> read = SenderModel::fromJson(*object);
             QString why = read ? implausibility(*read, host) : read.error();
             if (!why.isEmpty()) {
-                qDebug().noquote() << QStringLiteral("%1 is no sender: %2").arg(host, why);
+                qCDebug(lcReceive).noquote()
+                    << QStringLiteral("%1 is no sender: %2").arg(host, why);
                 outcome.verdict = HostVerdict::InvalidAnswer;
                 outcome.detail = why;
                 done(std::move(outcome));

@@ -1,10 +1,10 @@
 #include "services/receive/text_receiver.h"
 
+#include "common/logging.h"
 #include "controllers/raw_text_controller.h"
 #include "services/http/peer_request.h"
 #include "services/service_hooks.h"
 
-#include <QDebug>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
@@ -26,7 +26,7 @@ TextReceiver::TextReceiver(const ServiceHooks& hooks, PeerNetwork& network,
 void TextReceiver::receiveText(const SenderModel& sender, qint64 code, Done done) {
     const auto finish = [this, done](bool ok, const QString& reason) {
         if (!ok)
-            qDebug().noquote() << QStringLiteral("The text did not arrive: ") + reason;
+            qCDebug(lcReceive).noquote() << QStringLiteral("The text did not arrive: ") + reason;
         Q_EMIT finished(ok, reason);
         if (done)
             done(ok, reason);

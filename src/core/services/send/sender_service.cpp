@@ -1,6 +1,7 @@
 #include "services/send/sender_service.h"
 
 #include "app_data/app_data.h"
+#include "common/logging.h"
 #include "controllers/receiver_data_controller.h"
 #include "methods/assets.h"
 #include "methods/history.h"
@@ -17,7 +18,6 @@
 #include "services/send/share_session.h"
 #include "services/service_hooks.h"
 
-#include <QDebug>
 #include <nlohmann/json.hpp>
 
 namespace dravnel {
@@ -106,7 +106,7 @@ void SenderService::share(const QStringList& appList, bool isRawText,
         // Recorded before the server starts, so the files are in the history even when the
         // start then fails.
         if (const Result<> recorded = methods::storeSentFileHistory(m_fileList); !recorded) {
-            qWarning().noquote() << "Could not record the sent files:" << recorded.error();
+            qCWarning(lcSend).noquote() << "Could not record the sent files:" << recorded.error();
             Q_EMIT historyWriteFailed(recorded.error());
         }
         done(startServer(m_fileList, !appList.isEmpty(), false));
