@@ -236,10 +236,21 @@ Item {
 
             TransferSupport.setRawText("Buy milk")
             compare(page.pageTitle, "Received")
-            compare(findChild(page, "receivedText").text, "Buy milk")
+            const text = findChild(page, "receivedText")
+            compare(text.text, "Buy milk")
+            verify(text.readOnly)
+            verify(text.font.pixelSize >= 15)
             mouseClick(findChild(page, "copyButton"))
             compare(Clipboard.text(), "Buy milk")
             compare(SnackBar.text, "Copied to clipboard")
+            SnackBar.dismiss()
+
+            // A selection is what is copied.
+            text.select(0, 3)
+            compare(text.selectedText, "Buy")
+            mouseClick(findChild(page, "copyButton"))
+            compare(Clipboard.text(), "Buy")
+            text.deselect()
             SnackBar.dismiss()
 
             mouseClick(findChild(page, "exportButton"))

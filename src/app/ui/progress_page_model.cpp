@@ -136,8 +136,9 @@ bool ProgressPageModel::openFile(int row) {
     return openListedFile(path, true, m_snackBar);
 }
 
-void ProgressPageModel::copyText() {
-    m_clipboard.setText(m_rawText.rawText());
+void ProgressPageModel::copyText(const QString& selection) {
+    m_clipboard.setText(selection.isEmpty() ? m_rawText.rawText() : selection);
+
     m_snackBar.showPlainSnackBar(QStringLiteral("Copied to clipboard"));
 }
 

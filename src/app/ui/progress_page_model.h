@@ -71,8 +71,10 @@ public:
     // Opens the file as it was saved. A program is not started: its folder is shown instead.
     // "Unable to open the file" when there is nothing (yet) to open.
     Q_INVOKABLE bool openFile(int row);
-    // Puts the received text on the clipboard: "Copied to clipboard".
-    Q_INVOKABLE void copyText();
+    // Puts `selection` on the clipboard, or the whole received text when nothing is selected:
+    // "Copied to clipboard".
+    Q_INVOKABLE void copyText(const QString& selection = {});
+
     // Saves the received text as "<name up to its first dot>.txt" in the save folder and says
     // where, or that it could not. True when saved.
     Q_INVOKABLE bool exportText(const QString& typedName);

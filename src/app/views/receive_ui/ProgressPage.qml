@@ -135,7 +135,7 @@ AppPage {
         windowWidth: page.width
         windowHeight: page.height
         text: RawTextController.rawText
-        onCopyRequested: progressModel.copyText()
+        onCopyRequested: selection => progressModel.copyText(selection)
     }
     ExtendedFloatingButton {
         id: exportButton
