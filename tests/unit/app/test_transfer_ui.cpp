@@ -251,6 +251,8 @@ private Q_SLOTS:
                  QStringLiteral("The connection ended"));
         QCOMPARE(value(1, BrowserUploadsModel::StateRole).toString(), QStringLiteral("done"));
         QCOMPARE(value(1, BrowserUploadsModel::ProgressRole).toDouble(), 1.0);
+        // Only whole files count as received (the dialog then says where they went).
+        QCOMPARE(rows.receivedCount(), 1);
     }
 };
 

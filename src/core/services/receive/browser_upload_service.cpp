@@ -1,6 +1,7 @@
 #include "services/receive/browser_upload_service.h"
 
 #include "app_data/app_data.h"
+#include "methods/assets.h"
 #include "methods/history.h"
 #include "platform/platform.h"
 #include "services/http/http_server.h"
@@ -109,6 +110,7 @@ Result<> BrowserUploadService::start() {
     m_addresses = served;
     m_port = server->serverPort();
     m_ownerName = app_data::username().value_or(QStringLiteral("Dravnel"));
+    m_ownerAvatar = methods::loadAssetBytes(app_data::avatarPathOrDefault()).value_or(QByteArray());
     m_pageAddress = QStringLiteral("http://") + hostText(served.first(), m_port) + QLatin1Char('/');
     m_visitors = BrowserVisitors();
     m_waitingApprovals.clear();
@@ -155,6 +157,9 @@ void BrowserUploadService::handle(const HttpRequest& request, const HttpResponse
     } else if (isGet && path == "/browser/upload.js") {
         answerPage(response, "text/javascript; charset=utf-8",
                    pageResource(QStringLiteral("upload.js")));
+    } else if (isGet && path == "/browser/avatar.png") {
+        // The receiver's picture, as the download page shows the sender's.
+        answerPage(response, "image/png", m_ownerAvatar);
     } else if (isGet && path == "/browser/info") {
         const bool approved =
             m_visitors.find(routes::visitorToken(request), request.peerAddress) != nullptr;

@@ -76,6 +76,7 @@ private:
     QString m_pageAddress;
     quint16 m_port = 0;
     QString m_ownerName;
+    QByteArray m_ownerAvatar;
     BrowserVisitors m_visitors;
     QSet<QHostAddress> m_waitingApprovals;
     int m_lastUploadId = 0;
