@@ -18,7 +18,12 @@ ApplicationWindow {
     Material.primary: Colors.primary
     Material.accent: Colors.accent
 
+    // Closing while something runs asks first (AppRoot.mayClose).
+    onClosing: close => close.accepted = appRoot.mayClose()
+
     AppRoot {
+        id: appRoot
         anchors.fill: parent
+        onQuitConfirmed: window.close()
     }
 }

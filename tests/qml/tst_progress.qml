@@ -217,12 +217,19 @@ Item {
             tryCompare(page.willPopDialog, "opened", true)
             mouseClick(findChild(page.willPopDialog, "rejectButton"))
             tryCompare(page.willPopDialog, "visible", false)
+            // So does closing the window.
+            verify(!app.mayClose())
+            tryCompare(app.quitDialog, "opened", true)
+            compare(app.quitDialog.title, "Stop receiving and quit?")
+            mouseClick(findChild(app.quitDialog, "rejectButton"))
+            tryCompare(app.quitDialog, "visible", false)
 
             TransferSupport.setFileState(0, "downloaded", 100, false, true)
             TransferSupport.setFileState(1, "downloaded", 100, false, true)
             TransferSupport.setFinished(true, 3)
             verify(!page.model.running)
             verify(findChild(page, "finishedActions").visible)
+            verify(app.mayClose())
             // A file fetched again after the end runs again.
             TransferSupport.setFileState(1, "downloading", 10, false, false)
             verify(page.model.running)

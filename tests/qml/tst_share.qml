@@ -12,6 +12,10 @@ Item {
         id: appComponent
         AppUnderTest {}
     }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
 
     TestCase {
         name: "Share"
@@ -260,6 +264,31 @@ Item {
 
             findChild(page, "copyAddressButton").clicked()
             compare(Clipboard.text(), "http://127.0.0.1:" + port + "/")
+        }
+
+        // Closing the window while sharing asks first; "Stay" keeps the share, "Quit" lets
+        // the window close. Without a share nothing is asked.
+        function test_closing_the_window_while_sharing_asks_first() {
+            const app = openHome()
+            verify(app.mayClose())
+            const page = shareFiles(app, ["a.txt"])
+            const quitSpy = createTemporaryObject(spyComponent, window,
+                                                  { target: app, signalName: "quitConfirmed" })
+            verify(!app.mayClose())
+            const dialog = app.quitDialog
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Stop sharing and quit?")
+            mouseClick(findChild(dialog, "rejectButton"))
+            tryCompare(dialog, "visible", false)
+            compare(quitSpy.count, 0)
+            verify(TransferSupport.isServing())
+            compare(app.page, page)
+
+            verify(!app.mayClose())
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "acceptButton"))
+            tryCompare(quitSpy, "count", 1)
+            verify(app.mayClose())
         }
 
         function test_text_share_says_the_text_is_received() {

@@ -26,6 +26,10 @@ AppPage {
     // Every file arrived; a cancelled one that was never restarted makes the finish partial.
     readonly property bool allReceived: progressModel.receivedCount >= progressModel.filesCount
 
+    // Closing the window asks this first while something is on its way.
+    readonly property string busyQuestion: progressModel.running ? qsTr("Stop receiving and quit?") : ""
+    readonly property string busyExplanation: qsTr("What has not arrived yet will not be received.")
+
     // Any request to close the page other than the title bar's back button asks here first,
     // while something is still on its way; once everything is here, it just leaves.
     function willPop() {

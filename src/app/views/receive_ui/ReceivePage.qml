@@ -88,6 +88,9 @@ AppPage {
 
     // "Receive from a browser": the upload page runs while its dialog is open.
     property BrowserReceiveDialog browserDialog: null
+    // Closing the window asks this first while the upload page runs.
+    readonly property string busyQuestion: browserDialog ? qsTr("Stop receiving and quit?") : ""
+    readonly property string busyExplanation: qsTr("Browsers will no longer reach the upload page.")
     function openBrowserDialog() {
         const dialog = browserDialogComponent.createObject(page)
         dialog.closed.connect(() => {

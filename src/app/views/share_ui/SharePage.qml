@@ -18,6 +18,10 @@ AppPage {
         : (shareModel.hasMultipleFiles ? "Your files are ready to be shared" : "Your file is ready to be shared")
           + "\nAsk receiver to tap on receive button"
 
+    // Closing the window asks this first: the share stops with it.
+    readonly property string busyQuestion: qsTr("Stop sharing and quit?")
+    readonly property string busyExplanation: qsTr("Receivers will no longer reach this computer's files.")
+
     // Any request to close the page other than the title bar's back button asks here first.
     function willPop() { leaveDialog.open() }
 
