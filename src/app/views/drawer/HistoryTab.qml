@@ -41,6 +41,7 @@ Item {
             required property string iconKind
             required property string iconSource
             required property string iconTint
+            required property string sizeText
 
             objectName: "historyEntry" + index
             width: entries.width
@@ -82,8 +83,9 @@ Item {
                         color: Colors.text
                     }
                     Label {
+                        objectName: "entryDetails"
                         width: parent.width
-                        text: entry.dateText
+                        text: entry.sizeText + "  ·  " + entry.dateText
                         elide: Text.ElideRight
                         font.pixelSize: 13
                         color: Colors.secondaryText
