@@ -80,6 +80,9 @@ AppPage {
             ToolButton {
                 objectName: "connectByAddressButton"
                 Accessible.name: "Connect by address"
+                ToolTip.text: qsTr("Connect by address")
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
                 contentItem: MaterialIcon { name: "lan"; color: "white" }
                 onClicked: page.openConnectDialog()
             }
