@@ -272,7 +272,18 @@ Item {
             const app = openReceive([], data.width, data.height)
             const page = app.page
             tryCompare(page.model, "view", ReceivePageModel.Empty)
-            compare(findChild(page, "errorCard").height, data.height / 2.5)
+            // The way on stays in view; the cards' texts line up.
+            const connect = findChild(page, "connectByAddressEmpty")
+            verify(connect.mapToItem(app, 0, connect.height).y <= data.height)
+            const error = findChild(page, "errorCard")
+            TransferSupport.setScanDiagnostics(["Scanned 10.20.0.0/24 (hosts 2 to 254) on port 4040."])
+            page.model.rescan()
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
+            const diagnostics = findChild(page, "diagnosticsCard")
+            verify(diagnostics.visible)
+            compare(diagnostics.mapToItem(app, 0, 0).x, error.mapToItem(app, 0, 0).x)
+            compare(diagnostics.width, error.width)
+            TransferSupport.setScanDiagnostics([])
 
             TransferSupport.setSenders([ann])
             mouseClick(findChild(page, "rescanButton"))
