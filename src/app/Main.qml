@@ -8,7 +8,7 @@ ApplicationWindow {
     objectName: "mainWindow"
     width: 1100
     height: 720
-    minimumWidth: 400
+    minimumWidth: 360
     minimumHeight: 560
     visible: true
     title: "Dravnel"

@@ -321,8 +321,7 @@ Item {
                 { tag: "wider than 1296", width: 1400, height: 800 },
                 { tag: "narrow", width: 520, height: 780 },
                 { tag: "narrow and low", width: 600, height: 600 },
-                { tag: "smallest", width: 400, height: 560 },
-
+                { tag: "smallest", width: 360, height: 560 },
             ]
         }
 

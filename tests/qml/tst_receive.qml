@@ -264,7 +264,7 @@ Item {
             return [
                 { tag: "wide", width: 1100, height: 720 },
                 { tag: "narrow", width: 520, height: 780 },
-                { tag: "smallest", width: 400, height: 560 },
+                { tag: "smallest", width: 360, height: 560 },
             ]
         }
 

@@ -26,7 +26,11 @@ Item {
         id: entries
         objectName: "entryList"
         visible: tab.list && tab.list.available
-        anchors.fill: parent
+        // Lines of about 80 characters at most, centred in a wide window.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 760) // AppPage.readableWidth
         model: tab.list
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
