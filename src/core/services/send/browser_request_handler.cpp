@@ -83,8 +83,17 @@ bool BrowserRequestHandler::handle(const HttpRequest& request, const HttpRespons
         }
         json list{{"approved", true}, {"type", session.type().toStdString()}};
         list["files"] = std::move(files);
-        if (session.isRawText)
+        if (session.isRawText) {
             list["text"] = session.sharedText.toStdString();
+            // The page shows the text it is handed here: the visitor has it.
+            if (const BrowserVisitors::Visitor* visitor =
+                    m_visitors->find(token, request.peerAddress);
+                visitor && m_hooks.report)
+                m_hooks.report({visitor->receiverId,
+                                ReceiverReport{visitor->name, QStringLiteral("browser"), QString(),
+                                               0, 0, true},
+                                -1});
+        }
         answerJson(response, list);
         return true;
     }
@@ -116,10 +125,18 @@ void BrowserRequestHandler::askForAccess(const HttpRequest& request,
     const auto release = [waiting = m_waitingApprovals, peer] { waiting->remove(peer); };
     auto approval = std::make_shared<ApprovalRequest>(
         name, QStringLiteral("browser"),
-        [visitors = m_visitors, peer, name, response, release](bool accepted) {
+        [visitors = m_visitors, peer, name, response, release, report = m_hooks.report,
+         filesCount = int(m_session->fileList.size())](bool accepted) {
             release();
-            if (accepted)
-                response->setHeader("Set-Cookie", routes::tokenCookie(visitors->admit(peer, name)));
+            if (accepted) {
+                const QByteArray token = visitors->admit(peer, name);
+                response->setHeader("Set-Cookie", routes::tokenCookie(token));
+                // Listed from its approval on, before its first download.
+                const BrowserVisitors::Visitor* visitor = visitors->find(token, peer);
+                if (visitor && report)
+                    report(
+                        {visitor->receiverId, BrowserVisitors::waiting(*visitor, filesCount), 0});
+            }
             answerJson(response, json{{"accepted", accepted}});
         });
     // Who asks, by the address the request came from, which the page cannot choose.
@@ -144,16 +161,28 @@ void BrowserRequestHandler::download(const QByteArray& token, const QHostAddress
         BrowserVisitors::Visitor* visitor = m_visitors->find(token, peer);
         if (!visitor || !m_hooks.report)
             return;
+        const auto received = [](const BrowserVisitors::Visitor& v) {
+            return int(v.filesDone.size());
+        };
         m_hooks.report({visitor->receiverId,
-                        BrowserVisitors::started(*visitor, index, file.name, filesCount)});
+                        BrowserVisitors::started(*visitor, index, file.name, filesCount),
+                        received(*visitor)});
+        QObject::connect(&answer, &HttpResponse::finished, &answer,
+                         [visitors = m_visitors, report = m_hooks.report, token, peer, index,
+                          filesCount, size = file.size, received] {
+                             if (BrowserVisitors::Visitor* served = visitors->find(token, peer)) {
+                                 const ReceiverReport shown =
+                                     BrowserVisitors::served(*served, index, size, filesCount);
+                                 report({served->receiverId, shown, received(*served)});
+                             }
+                         });
+        // A download the browser gave up (or the page closed) no longer shows as under way.
         QObject::connect(
-            &answer, &HttpResponse::finished, &answer,
-            [visitors = m_visitors, report = m_hooks.report, token, peer, index, filesCount,
-             name = file.name, size = file.size] {
-                if (BrowserVisitors::Visitor* served = visitors->find(token, peer)) {
-                    report({served->receiverId,
-                            BrowserVisitors::served(*served, index, size, name, filesCount)});
-                }
+            &answer, &HttpResponse::abandoned, &answer,
+            [visitors = m_visitors, report = m_hooks.report, token, peer, filesCount, received] {
+                if (const BrowserVisitors::Visitor* left = visitors->find(token, peer))
+                    report({left->receiverId, BrowserVisitors::waiting(*left, filesCount),
+                            received(*left)});
             });
     });
 }
