@@ -2,8 +2,8 @@
 
 #include "services/files/file_methods.h"
 
-#include <QList>
 #include <QFileDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -12,7 +12,8 @@ namespace dravnel {
 
 // The file picker of the desktop program: opens Qt's file dialog (the desktop's own where it has
 // one), several files at once, and hands the chosen local paths back; an empty list when
-// cancelled. It opens in the user's home, then in the folder of the last files chosen.
+// cancelled. It opens in the folder of the last files chosen, remembered from one run to the
+// next, or in the user's home. chooseFolderNext() makes the next dialog one for a folder.
 // Without a dialog (the view tests) the answer comes through filesChosen() or cancelled().
 class QmlFilePicker : public QObject, public FilePicker {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
 
     Q_INVOKABLE void filesChosen(const QList<QUrl>& files);
     Q_INVOKABLE void cancelled();
+    // The next dialog chooses one folder (whose files are then shared) instead of files.
+    Q_INVOKABLE void chooseFolderNext() { m_folderNext = true; }
     // Answers the open request with `paths` (files chosen outside the dialog).
     void answer(const QStringList& paths) { finish(paths); }
     // The next request is answered at once with `paths`, without a dialog.
@@ -49,6 +52,7 @@ private:
     QPointer<QFileDialog> m_dialog;
     QString m_lastFolder;
     QStringList m_nextAnswer;
+    bool m_folderNext = false;
 };
 
 } // namespace dravnel

@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
+#include <QHeaderView>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QQmlApplicationEngine>
@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QtQml/qqmlextensionplugin.h>
 #include <future>
 #include <memory>
@@ -87,7 +88,10 @@ private Q_SLOTS:
                               view->visualRect(index).center());
         }
         QCOMPARE(dialog->selectedFiles().size(), 3);
-
+        // The detail columns (size, type, date) are as wide as what they show.
+        auto* details = dialog->findChild<QTreeView*>();
+        QVERIFY(details);
+        QTRY_COMPARE(details->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
         static_cast<QDialog*>(dialog)->accept(); // "Open"
 
         QTRY_VERIFY(!picker.picking());
@@ -95,7 +99,8 @@ private Q_SLOTS:
         shared.sort();
         QCOMPARE(shared, (QStringList{folder + "/a.txt", folder + "/b.txt", folder + "/c.txt"}));
         QCOMPARE(picker.startFolder(), folder);
-
+        // A picker of the next run opens there too.
+        QCOMPARE(QmlFilePicker().startFolder(), folder);
     }
 
     // A file no program on the system opens is reported once xdg-open has said so.
