@@ -121,7 +121,8 @@ Item {
         objectName: "dropHint"
         visible: !screen.fetching
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 12
+        // Above the Help button where the window is too narrow for both side by side.
+        anchors.bottomMargin: parent.width < 720 ? 88 : 12
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, parent.width - 32)
         text: qsTr("Files and folders dropped here are shared too")
