@@ -15,6 +15,28 @@ Item {
     Material.background: Colors.pageBackground
 
     readonly property alias navigator: stack
+    readonly property alias quitDialog: quitDialog
+
+    // The person agreed to quit although something was still running.
+    signal quitConfirmed
+
+    // Whether the window may close now. While a page has something running (a share, files on
+    // their way: its `busyQuestion`), it asks first and answers false; quitConfirmed() follows
+    // a yes.
+    function mayClose() {
+        if (quitDialog.confirmed)
+            return true
+        for (let i = stack.depth - 1; i >= 0; --i) {
+            const page = stack.get(i, StackView.DontLoad)
+            if (page && page.busyQuestion) {
+                quitDialog.title = page.busyQuestion
+                quitDialog.text = page.busyExplanation || ""
+                quitDialog.open()
+                return false
+            }
+        }
+        return true
+    }
 
     AppNavigator {
         id: stack
@@ -29,6 +51,18 @@ Item {
     }
 
     SnackBarHost {}
+
+    ChoiceDialog {
+        id: quitDialog
+        objectName: "quitDialog"
+        property bool confirmed: false
+        rejectText: qsTr("Stay")
+        acceptText: qsTr("Quit")
+        onAccepted: {
+            confirmed = true
+            root.quitConfirmed()
+        }
+    }
 
     Component {
         id: requestDialog

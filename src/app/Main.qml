@@ -8,7 +8,7 @@ ApplicationWindow {
     objectName: "mainWindow"
     width: 1100
     height: 720
-    minimumWidth: 400
+    minimumWidth: 360
     minimumHeight: 560
     visible: true
     title: "Dravnel"
@@ -18,7 +18,12 @@ ApplicationWindow {
     Material.primary: Colors.primary
     Material.accent: Colors.accent
 
+    // Closing while something runs asks first (AppRoot.mayClose).
+    onClosing: close => close.accepted = appRoot.mayClose()
+
     AppRoot {
+        id: appRoot
         anchors.fill: parent
+        onQuitConfirmed: window.close()
     }
 }

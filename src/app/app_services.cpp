@@ -65,6 +65,7 @@ private:
 
 AppServices::AppServices(const Options& options)
     : theme(options.preferences, options.initialDark)
+    , filePicker(options.preferences)
     , appData(options.preferences)
     , info(options.privacyPolicyUrl) {
     Q_ASSERT(!g_current);

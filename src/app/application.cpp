@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -95,6 +96,18 @@ int runApplication(int& argc, char** argv, LaunchTools* tools) {
     if (started)
         services.emplace(AppServices::Options{*started->preferences, started->initialDark,
                                               QUrl(QStringLiteral(DRAVNEL_PRIVACY_POLICY_URL))});
+
+    if (services && DesktopPlatform::installed()) {
+        // The answer may come after the window has gone.
+        DesktopPlatform::installed()->setOpenFailedHandler(
+            [snackBar = QPointer<SnackBarQueue>(&services->snackBar)](const QUrl& url) {
+                if (snackBar)
+                    snackBar->showPlainSnackBar(
+                        QCoreApplication::translate("Opening",
+                                                    "No program on this computer opens %1")
+                            .arg(url.fileName()));
+            });
+    }
 
     chooseSceneGraphBackend();
     QQmlApplicationEngine engine;

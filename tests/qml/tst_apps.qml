@@ -111,7 +111,10 @@ Item {
             compare(page.model.count, 0)
             verify(findChild(page, "appList").visible)
             verify(!findChild(page, "appsLoading").visible)
-            compare(bodyTexts(page), [])
+            // The page says why it is empty, and offers no Share of nothing.
+            compare(findChild(page, "appsEmptyText").text,
+                    "This computer lists no applications to share. Share files and folders from the home page instead.")
+            verify(!findChild(page, "shareButton").visible)
         }
 
         function test_search_field_has_a_black_underline_data() {

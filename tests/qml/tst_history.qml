@@ -72,7 +72,20 @@ Item {
             const page = openHistory()
             compare(page.model.sent.count, data.sent.length)
 
+            // "Clear" asks first; "Cancel" keeps the list.
             mouseClick(findChild(page, "clearButton"))
+            const dialog = findChild(page, "clearHistoryDialog")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Clear the sent history?")
+            mouseClick(findChild(dialog, "rejectButton"))
+            tryCompare(dialog, "visible", false)
+            compare(page.model.sent.count, data.sent.length)
+            compare(SnackBar.showing, false)
+
+            mouseClick(findChild(page, "clearButton"))
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "acceptButton"))
+            tryCompare(dialog, "visible", false)
             verify(!page.model.sent.available)
             verify(findChild(tab(page, "sentHistory"), "emptyText").visible)
             compare(TestSupport.storeText("sentHistory"), "")
@@ -101,8 +114,13 @@ Item {
 
         function test_entry_opens_its_file_by_an_encoded_url() {
             const path = TestSupport.makeFile("my report #1.pdf")
-            TestSupport.addSentHistory([path])
+            TestSupport.addSentHistory([path, "/tmp/no such file.pdf"])
             const page = openHistory()
+            // The size as the file is now, or that it is gone.
+            const details = index => findChild(findChild(tab(page, "sentHistory"),
+                                                         "historyEntry" + index), "entryDetails").text
+            verify(details(0).startsWith("4 bytes  ·  "), details(0))
+            verify(details(1).startsWith("No longer there  ·  "), details(1))
             mouseClick(findChild(tab(page, "sentHistory"), "historyEntry0"))
             const urls = TestSupport.openedUrls()
             compare(urls.length, 1)

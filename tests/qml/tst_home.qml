@@ -58,7 +58,7 @@ Item {
             const panel = findChild(sheet, "sheetPanel")
             const panelTop = panel.mapToItem(app, 0, 0).y
             compare(panelTop + panel.height, app.height)
-            for (const name of ["filesOption", "textOption"]) {
+            for (const name of ["filesOption", "folderOption", "textOption"]) {
                 const button = findChild(sheet, name)
                 verify(button.visible, name)
                 verify(button.height > 0, name)
@@ -231,8 +231,9 @@ Item {
             mouseClick(findChild(home.shareOptions, "filesOption"))
             tryCompare(FilePicker, "picking", true)
             verify(home.isLoading)
-            verify(findChild(home, "waitingView").visible)
-            verify(!findChild(home, "homeCards").visible)
+            // Nothing is being fetched while the person still chooses.
+            verify(!findChild(home, "waitingView").visible)
+            verify(findChild(home, "homeCards").visible)
             // The options sheet was closed before the dialog opened.
             tryCompare(home.shareOptions, "visible", false)
 
@@ -244,6 +245,29 @@ Item {
             tryCompare(home, "isLoading", false)
             verify(findChild(home, "homeCards").visible)
             verify(!findChild(home, "waitingView").visible)
+        }
+
+        // "Folder" shares everything in the chosen folder, and the next dialog opens where
+        // this one ended, in this run and the next.
+        function test_folder_option_shares_the_folder_and_is_remembered() {
+            TransferSupport.shareOnLoopback()
+            const app = openHome()
+            const home = app.page.homeScreen
+            mouseClick(findChild(home, "shareCard"))
+            tryCompare(home.shareOptions, "opened", true)
+            mouseClick(findChild(home.shareOptions, "folderOption"))
+            tryCompare(FilePicker, "picking", true)
+            const folder = TestSupport.makeFolder("files/raw")
+            TestSupport.makeFile("raw/IMG_0001.dng")
+            TestSupport.makeFile("raw/IMG_0002.dng")
+            FilePicker.filesChosen(["file://" + folder])
+            tryCompare(app, "pageName", "sharePage")
+            tryCompare(app.navigator, "busy", false)
+            compare(findChild(app.page, "sharedSummary").text, "2 files, 8 bytes")
+            const parent = folder.substring(0, folder.lastIndexOf("/"))
+            compare(FilePicker.startFolder, parent)
+            compare(TestSupport.preferenceText("lastPickedFolder"), parent)
+            TransferSupport.stopSharing()
         }
 
         function test_receive_card_opens_the_receive_page() {

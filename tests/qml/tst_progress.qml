@@ -205,6 +205,45 @@ Item {
             compare(findChild(dashboard, "timeTaken").text, "Time taken, 1 min, 0 s")
         }
 
+        // Leaving asks only while something is on its way; a finished page offers the save
+        // folder and a way out instead.
+        function test_leaving_asks_only_while_something_runs() {
+            const app = openProgress(["a.txt", "b.pdf"])
+            const page = app.page
+            tryVerify(() => row(page, 1) !== null)
+            verify(page.model.running)
+            verify(!findChild(page, "finishedActions").visible)
+            page.willPop()
+            tryCompare(page.willPopDialog, "opened", true)
+            mouseClick(findChild(page.willPopDialog, "rejectButton"))
+            tryCompare(page.willPopDialog, "visible", false)
+            // So does closing the window.
+            verify(!app.mayClose())
+            tryCompare(app.quitDialog, "opened", true)
+            compare(app.quitDialog.title, "Stop receiving and quit?")
+            mouseClick(findChild(app.quitDialog, "rejectButton"))
+            tryCompare(app.quitDialog, "visible", false)
+
+            TransferSupport.setFileState(0, "downloaded", 100, false, true)
+            TransferSupport.setFileState(1, "downloaded", 100, false, true)
+            TransferSupport.setFinished(true, 3)
+            verify(!page.model.running)
+            verify(findChild(page, "finishedActions").visible)
+            verify(app.mayClose())
+            // A file fetched again after the end runs again.
+            TransferSupport.setFileState(1, "downloading", 10, false, false)
+            verify(page.model.running)
+            verify(!findChild(page, "finishedActions").visible)
+            TransferSupport.setFileState(1, "downloaded", 100, false, true)
+
+            mouseClick(findChild(page, "openFolderButton"))
+            compare(TestSupport.openedUrls().length, 1)
+            verify(TestSupport.openedUrls()[0].endsWith("/Dravnel"), TestSupport.openedUrls()[0])
+            mouseClick(findChild(page, "doneButton"))
+            tryCompare(app, "pageName", "appShell")
+            compare(app.navigator.depth, 1)
+        }
+
         function test_names_that_cannot_be_fetched() {
             const page = openProgress(null).page
             tryVerify(() => findChild(page, "namesFailed").visible)
@@ -236,10 +275,21 @@ Item {
 
             TransferSupport.setRawText("Buy milk")
             compare(page.pageTitle, "Received")
-            compare(findChild(page, "receivedText").text, "Buy milk")
+            const text = findChild(page, "receivedText")
+            compare(text.text, "Buy milk")
+            verify(text.readOnly)
+            verify(text.font.pixelSize >= 15)
             mouseClick(findChild(page, "copyButton"))
             compare(Clipboard.text(), "Buy milk")
             compare(SnackBar.text, "Copied to clipboard")
+            SnackBar.dismiss()
+
+            // A selection is what is copied.
+            text.select(0, 3)
+            compare(text.selectedText, "Buy")
+            mouseClick(findChild(page, "copyButton"))
+            compare(Clipboard.text(), "Buy")
+            text.deselect()
             SnackBar.dismiss()
 
             mouseClick(findChild(page, "exportButton"))
@@ -271,7 +321,7 @@ Item {
                 { tag: "wider than 1296", width: 1400, height: 800 },
                 { tag: "narrow", width: 520, height: 780 },
                 { tag: "narrow and low", width: 600, height: 600 },
-                { tag: "smallest", width: 400, height: 560 },
+                { tag: "smallest", width: 360, height: 560 },
             ]
         }
 
@@ -313,7 +363,9 @@ Item {
             const app = openProgress(["a.txt"])
             const page = app.page
             tryVerify(() => row(page, 0) !== null)
+            // Finished, but a file fetched again is still on its way.
             TransferSupport.startAttempt(0)
+            TransferSupport.setFileState(0, "downloading", 30, false, false)
             TransferSupport.setFinished(true, 75)
 
             mouseClick(findChild(page, "backButton"))

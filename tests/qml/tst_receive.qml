@@ -93,7 +93,8 @@ Item {
             verify(TransferSupport.isReceivingFromBrowser())
             const code = findChild(dialog.contentItem, "browserQrCode")
             verify(/^http:\/\/127\.0\.0\.1:[0-9]+\/$/.test(code.text), code.text)
-            verify(findChild(dialog.contentItem, "browserPageAddress").text.indexOf(code.text) >= 0)
+            compare(findChild(dialog.contentItem, "addressText").text, code.text)
+            compare(findChild(dialog.footer, "browserOpenFolder").visible, false)
             mouseClick(findChild(dialog.footer, "browserReceiveStop"))
             tryCompare(page, "browserDialog", null)
             tryVerify(() => !TransferSupport.isReceivingFromBrowser())
@@ -263,7 +264,7 @@ Item {
             return [
                 { tag: "wide", width: 1100, height: 720 },
                 { tag: "narrow", width: 520, height: 780 },
-                { tag: "smallest", width: 400, height: 560 },
+                { tag: "smallest", width: 360, height: 560 },
             ]
         }
 
@@ -271,7 +272,18 @@ Item {
             const app = openReceive([], data.width, data.height)
             const page = app.page
             tryCompare(page.model, "view", ReceivePageModel.Empty)
-            compare(findChild(page, "errorCard").height, data.height / 2.5)
+            // The way on stays in view; the cards' texts line up.
+            const connect = findChild(page, "connectByAddressEmpty")
+            verify(connect.mapToItem(app, 0, connect.height).y <= data.height)
+            const error = findChild(page, "errorCard")
+            TransferSupport.setScanDiagnostics(["Scanned 10.20.0.0/24 (hosts 2 to 254) on port 4040."])
+            page.model.rescan()
+            tryCompare(page.model, "view", ReceivePageModel.Empty)
+            const diagnostics = findChild(page, "diagnosticsCard")
+            verify(diagnostics.visible)
+            compare(diagnostics.mapToItem(app, 0, 0).x, error.mapToItem(app, 0, 0).x)
+            compare(diagnostics.width, error.width)
+            TransferSupport.setScanDiagnostics([])
 
             TransferSupport.setSenders([ann])
             mouseClick(findChild(page, "rescanButton"))

@@ -12,6 +12,10 @@ Item {
         id: appComponent
         AppUnderTest {}
     }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
 
     TestCase {
         name: "Share"
@@ -28,9 +32,10 @@ Item {
             TransferSupport.stopSharing()
         }
 
-        function openHome(width) {
+        function openHome(width, height) {
             AppData.setBoolPreference("isIntroRead", true)
-            const app = createTemporaryObject(appComponent, window, { width: width || 1100 })
+            const app = createTemporaryObject(appComponent, window,
+                                              { width: width || 1100, height: height || 720 })
             tryCompare(app, "pageName", "appShell", 5000)
             tryCompare(app.navigator, "busy", false)
             return app
@@ -124,14 +129,25 @@ Item {
             compare(findChild(page, "shareVisuals").columns, 1)
             compare(findChild(page, "ipRow").text, "IP           : 127.0.0.1")
             compare(findChild(page, "versionRow").text, "Version : Test OS 1.0")
+            // The code comes first, as large as leaves a margin (up to 240), without the
+            // animation above it.
             const qr = findChild(page, "shareQrCode")
-            compare(qr.modulePixels, Math.floor(160 / (qr.moduleCount + 8)))
-            verify(qr.squareSide <= 160)
+            compare(qr.width, 240)
+            compare(qr.modulePixels, Math.floor(240 / (qr.moduleCount + 8)))
+            verify(qr.mapToItem(page, 0, 0).y < page.header.height + 40)
             const card = findChild(page, "detailsCard")
             compare(card.width, 720 / 1.25)
             compare(card.height, 128)
             app.width = 721
             tryCompare(findChild(page, "shareVisuals"), "columns", 2)
+        }
+
+        // The code and the cards grow with a large window; the cards keep readable lines.
+        function test_a_large_window_scales_the_code_and_the_cards() {
+            const page = shareFiles(openHome(2560, 1440), ["a.txt"])
+            const qr = findChild(page, "shareQrCode")
+            verify(qr.width >= 380, "code box " + qr.width)
+            verify(findChild(page, "detailsCard").width <= 880)
         }
 
         // The labels are padded with blanks, which line nothing up in a proportional font: the
@@ -158,11 +174,13 @@ Item {
             }
         }
 
-        function test_receivers_card_replaces_the_details_and_updates_in_place() {
+        // The address and the details stay for whoever comes later; the receivers show below.
+        function test_receivers_card_joins_the_details_and_updates_in_place() {
             const page = shareFiles(openHome(), ["a.txt", "b.pdf"])
             report(7, "Bo", "", 0, false)
             tryVerify(() => findChild(page, "receiversCard").visible)
-            verify(!findChild(page, "detailsCard").visible)
+            verify(findChild(page, "detailsCard").visible)
+            verify(findChild(page, "addressCard").visible)
             compare(findChild(page, "sharingStatusHeading").text, "Sharing status")
             compare(receiverLines(page), ["Receiver name : Bo | Sending '' (0 out of 2 files)"])
 
@@ -197,6 +215,80 @@ Item {
             // A file fetched again after the end shows as under way, then the count returns.
             report(7, "Bo", "b.pdf", 2, false)
             compare(receiverLines(page), ["Receiver name : Bo | Sending 'b.pdf' (2 out of 2 files)"])
+        }
+
+        // The address a person types, with the port, and what is shared: a few names and how
+        // many more, their count and size; or the first lines of a text.
+        function test_address_and_what_is_shared_data() {
+            return [
+                { tag: "two files", files: ["a.txt", "b.pdf"], summary: "2 files, 4 bytes",
+                  names: ["a.txt", "b.pdf"], more: false },
+                { tag: "five files", files: ["a.txt", "b.pdf", "c.jpg", "d.png", "e.md"],
+                  summary: "5 files, 10 bytes", names: ["a.txt", "b.pdf", "c.jpg"], more: "and 2 more" },
+                { tag: "text", text: "one\ntwo\nthree\nfour", summary: "A text of 4 lines",
+                  names: [], preview: "one\ntwo\nthree\n…" },
+            ]
+        }
+        function test_address_and_what_is_shared(data) {
+            const app = openHome()
+            let page
+            if (data.text) {
+                Sender.sharedText = data.text
+                Sender.handleSharing([], true)
+                tryCompare(app, "pageName", "sharePage")
+                page = app.page
+            } else {
+                Sender.handleSharing([], false)
+                tryCompare(FilePicker, "picking", true)
+                FilePicker.filesChosen(data.files.map(
+                    name => "file://" + TransferSupport.writeFile(name, "xy")))
+                tryCompare(app, "pageName", "sharePage")
+                page = app.page
+            }
+            const port = /:(\d+)\/dravnel-server$/.exec(page.model.skarvelURL)[1]
+            compare(findChild(page, "addressText").text, "http://127.0.0.1:" + port + "/")
+            compare(findChild(page, "sharedSummary").text, data.summary)
+            const names = []
+            const collect = item => {
+                if (item.objectName === "sharedName" && item.visible)
+                    names.push(item.text)
+                for (let i = 0; i < item.children.length; ++i)
+                    collect(item.children[i])
+            }
+            collect(findChild(page, "addressCard"))
+            compare(names, data.names)
+            compare(findChild(page, "sharedMore").visible, !!data.more)
+            if (data.more)
+                compare(findChild(page, "sharedMore").text, data.more)
+            compare(findChild(page, "sharedTextPreview").text, data.preview || "")
+
+            findChild(page, "copyAddressButton").clicked()
+            compare(Clipboard.text(), "http://127.0.0.1:" + port + "/")
+        }
+
+        // Closing the window while sharing asks first; "Stay" keeps the share, "Quit" lets
+        // the window close. Without a share nothing is asked.
+        function test_closing_the_window_while_sharing_asks_first() {
+            const app = openHome()
+            verify(app.mayClose())
+            const page = shareFiles(app, ["a.txt"])
+            const quitSpy = createTemporaryObject(spyComponent, window,
+                                                  { target: app, signalName: "quitConfirmed" })
+            verify(!app.mayClose())
+            const dialog = app.quitDialog
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Stop sharing and quit?")
+            mouseClick(findChild(dialog, "rejectButton"))
+            tryCompare(dialog, "visible", false)
+            compare(quitSpy.count, 0)
+            verify(TransferSupport.isServing())
+            compare(app.page, page)
+
+            verify(!app.mayClose())
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog, "acceptButton"))
+            tryCompare(quitSpy, "count", 1)
+            verify(app.mayClose())
         }
 
         function test_text_share_says_the_text_is_received() {

@@ -10,6 +10,8 @@ Page {
     // Pages wider than this many logical pixels take their wide layout.
     readonly property real breakpoint: 720
     readonly property bool wide: width > breakpoint
+    // The widest a column of running text gets: about 80 characters of body text.
+    readonly property real readableWidth: 760
     property color backgroundColor: Colors.pageBackground
 
     background: Rectangle {

@@ -9,6 +9,8 @@ AppDialog {
     property string text
     property string rejectText
     property string acceptText
+    // The accepting answer is the one the dialog is for (Accept): it stands out.
+    property bool acceptIsPrimary: false
 
     width: Math.min(parent ? parent.width - 48 : 420, 460)
 
@@ -32,7 +34,8 @@ AppDialog {
         Button {
             objectName: "acceptButton"
             text: dialog.acceptText
-            flat: true
+            flat: !dialog.acceptIsPrimary
+            highlighted: dialog.acceptIsPrimary
             font.capitalization: Font.MixedCase
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }

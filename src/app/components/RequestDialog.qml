@@ -23,6 +23,7 @@ ChoiceDialog {
           + (receiverAddress !== "" ? "\nAddress: " + receiverAddress : "")
     rejectText: "Deny"
     acceptText: "Accept"
+    acceptIsPrimary: true
 
     // The receiver went away while the dialog was open: nothing is left to answer.
     Connections {

@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+#include <QUrl>
+#include <functional>
 #include <memory>
 
 namespace dravnel {
@@ -24,13 +26,21 @@ public:
     QList<InterfaceAddress> interfaceAddresses() const override;
     QChar pathSeparator() const override;
 
+    // A local file is opened through xdg-open where there is one, whose answer comes later:
+    // when no program could open the file, `m_openFailed` hears of it.
     bool openUrl(const QUrl& url) override;
+    void setOpenFailedHandler(std::function<void(const QUrl& url)> handler) {
+        m_openFailed = std::move(handler);
+    }
+    // The installed desktop platform, if it is the process-wide one.
+    static DesktopPlatform* installed();
 
     // Installs the desktop platform over the native one as the process-wide platform.
     static void install();
 
 private:
     std::unique_ptr<Platform> m_native;
+    std::function<void(const QUrl& url)> m_openFailed;
 };
 
 } // namespace dravnel

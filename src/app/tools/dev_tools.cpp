@@ -21,7 +21,9 @@ void DevTools::applicationStarted(const QStringList& arguments) {
     const QCommandLineOption firstFrame(QStringLiteral("first-frame"));
     const QCommandLineOption screenshots(QStringLiteral("screenshots"), {}, QStringLiteral("dir"));
     const QCommandLineOption automation(QStringLiteral("automation"));
-    for (auto option : {selfTest, firstFrame, screenshots, automation}) {
+    const QCommandLineOption sizes(QStringLiteral("screenshot-sizes"), {}, QStringLiteral("list"));
+    const QCommandLineOption only(QStringLiteral("screenshot-only"), {}, QStringLiteral("regex"));
+    for (auto option : {selfTest, firstFrame, screenshots, automation, sizes, only}) {
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
@@ -29,6 +31,7 @@ void DevTools::applicationStarted(const QStringList& arguments) {
     m_selfTestWanted = parser.isSet(selfTest);
     m_firstFrame = parser.isSet(firstFrame);
     m_screenshotFolder = parser.value(screenshots);
+    m_review = ScreenshotTour::Review::parse(parser.value(sizes), parser.value(only));
     m_automation = parser.isSet(automation);
     if (m_selfTestWanted)
         m_selfTest = std::make_unique<SelfTest>(); // catches warnings from here on
@@ -52,7 +55,7 @@ std::unique_ptr<QObject> DevTools::mainWindowShown(QQmlApplicationEngine& engine
     if (m_selfTest)
         m_selfTest->start(engine, window, services);
     if (!m_screenshotFolder.isEmpty())
-        new ScreenshotTour(window, services, m_screenshotFolder, attached.get());
+        new ScreenshotTour(window, services, m_screenshotFolder, m_review, attached.get());
     if (m_automation)
         new Automation(window, services, attached.get());
     return attached;

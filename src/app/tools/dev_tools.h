@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application.h"
+#include "tools/screenshot_tour.h"
 
 #include <QString>
 #include <memory>
@@ -11,7 +12,9 @@ class SelfTest;
 
 // The hidden switches of a development build, and the tools behind them:
 //   --self-test        loads every view, visits every route, exits non-zero on any warning
-//   --screenshots=DIR  walks the main states and saves a picture of each into DIR
+//   --screenshots=DIR  walks the main states and saves a picture of each into DIR; with
+//                      --screenshot-sizes=400x700,2560x1440 (and --screenshot-only=REGEX) each
+//                      chosen picture at each size in both themes instead
 //   --first-frame      prints the time of the first frame and exits (bench/startup.sh)
 //   --automation       takes commands on standard input (tests/e2e, bench/transfer_ui.sh)
 class DevTools : public LaunchTools {
@@ -30,6 +33,7 @@ private:
     bool m_selfTestWanted = false;
     bool m_firstFrame = false;
     QString m_screenshotFolder;
+    ScreenshotTour::Review m_review;
     bool m_automation = false;
     std::unique_ptr<SelfTest> m_selfTest;
 };

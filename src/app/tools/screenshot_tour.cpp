@@ -22,8 +22,19 @@ constexpr int kPollMs = 100;
 constexpr int kPatienceMs = 20000;
 } // namespace
 
+ScreenshotTour::Review ScreenshotTour::Review::parse(const QString& sizes, const QString& only) {
+    Review review;
+    for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList sides = size.split(QLatin1Char('x'));
+        if (sides.size() == 2 && sides[0].toInt() > 0 && sides[1].toInt() > 0)
+            review.sizes.append(QSize(sides[0].toInt(), sides[1].toInt()));
+    }
+    review.only.setPattern(only);
+    return review;
+}
+
 ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder,
-                               QObject* parent)
+                               const Review& review, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_services(services)
@@ -33,6 +44,8 @@ ScreenshotTour::ScreenshotTour(QQuickWindow& window, AppServices& services, QStr
     m_shots = startShots();
     m_shots += sideScreenShots();
     m_shots += transferScreenShots();
+    if (!review.isEmpty())
+        m_shots = reviewed(m_shots, review);
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &ScreenshotTour::poll);
     connect(
@@ -108,6 +121,61 @@ QList<ScreenshotTour::Shot> ScreenshotTour::startShots() {
          {QStringLiteral("licensesPage")}},
         {{}, pop()},
     };
+}
+
+QList<ScreenshotTour::Shot> ScreenshotTour::reviewed(const QList<Shot>& shots,
+                                                     const Review& review) {
+    // What the tour had set before a review, given back after it.
+    struct Before {
+        QSize size;
+        bool dark = false;
+        bool darkDialogs = false;
+    };
+    auto before = std::make_shared<Before>();
+    const auto look = [this](bool dark, bool darkDialogs) {
+        dark ? m_services.theme.setDark() : m_services.theme.setLight();
+        m_services.appData.setBoolPreference(QStringLiteral("isDarkTheme"), darkDialogs);
+    };
+    QList<Shot> result;
+    for (const Shot& shot : shots) {
+        if (shot.picture.isEmpty() || !review.only.match(shot.picture).hasMatch()) {
+            result.append({QString(), shot.action, shot.ready});
+            continue;
+        }
+        result.append({QString(), shot.action, shot.ready});
+        result.append({QString(),
+                       [this, before] {
+                           before->size = m_size;
+                           before->dark = m_services.theme.isDark();
+                           before->darkDialogs = m_services.appData.boolPreference(
+                               QStringLiteral("isDarkTheme"), true);
+                       },
+                       shot.ready});
+        for (const QSize size : review.sizes) {
+            for (const bool dark : {false, true}) {
+                const QString name =
+                    QStringLiteral("%1@%2x%3-%4")
+                        .arg(shot.picture)
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                result.append({name,
+                               [this, size, dark, look] {
+                                   // A dialog keeps the look it opened with.
+                                   look(dark, dark);
+                                   resize(size);
+                               },
+                               shot.ready});
+            }
+        }
+        result.append({QString(),
+                       [this, before, look] {
+                           look(before->dark, before->darkDialogs);
+                           resize(before->size);
+                       },
+                       shot.ready});
+    }
+    return result;
 }
 
 void ScreenshotTour::grabOnceAndQuit(QQuickWindow& window, const QString& folder,

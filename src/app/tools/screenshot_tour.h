@@ -3,7 +3,9 @@
 #include "tools/window_readiness.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -26,8 +28,19 @@ class AppServices;
 class ScreenshotTour : public QObject {
     Q_OBJECT
 public:
+    // A review of chosen states: each picture whose name `only` matches is taken at every size
+    // in both themes ("NAME@400x700-dark"), and the others not at all. Empty: the plain tour.
+    struct Review {
+        QList<QSize> sizes;
+        QRegularExpression only;
+
+        bool isEmpty() const { return sizes.isEmpty(); }
+        // "400x700,1100x720" and a regular expression (empty: every picture).
+        static Review parse(const QString& sizes, const QString& only);
+    };
+
     ScreenshotTour(QQuickWindow& window, AppServices& services, QString folder,
-                   QObject* parent = nullptr);
+                   const Review& review = {}, QObject* parent = nullptr);
 
     // Saves one picture of `window` once it has settled, then quits with 1 (start-up failed),
     // or 2 when the picture could not be saved.
@@ -52,6 +65,8 @@ private:
     QList<Shot> sideScreenShots();
     // The transfer screens (Share, Receive and Progress pages, their dialogs).
     QList<Shot> transferScreenShots();
+    // The table with each reviewed picture taken at every size in both themes.
+    QList<Shot> reviewed(const QList<Shot>& shots, const Review& review);
 
     void take(int index);
     void poll();

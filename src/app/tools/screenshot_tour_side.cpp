@@ -40,16 +40,22 @@ public:
     }
 };
 
-// Sent files of several types, so the History page shows its icons, dates and long names.
+// Sent files of several types, so the History page shows its icons, dates, sizes and long
+// names; all but the last are there (the tour's home is a temporary one).
 void seedSentHistory() {
     const QString folder =
         Platform::instance().downloadsFolder().value_or(QDir::homePath()) + QStringLiteral("/");
     QStringList paths;
+    qint64 size = 1000;
     for (const char* name : {"Quarterly report.final.pdf", "holiday-photo.png", "README",
                              "song.mp3", "index.html", "clip.mp4", "setup.exe",
                              "A file whose name is much too long to be shown on one line "
-                             "of the list.jpeg"})
+                             "of the list.jpeg"}) {
         paths << folder + QString::fromLatin1(name);
+        QFile file(paths.constLast());
+        if (paths.size() < 8 && file.open(QIODevice::WriteOnly))
+            file.resize(size *= 7);
+    }
     if (const Result<> stored = methods::storeSentFileHistory(paths); !stored)
         qCWarning(lcUi).noquote() << stored.error();
 }
@@ -92,6 +98,10 @@ QList<ScreenshotTour::Shot> ScreenshotTour::sideScreenShots() {
             {QStringLiteral("side-history-sent") + tag,
              open(QStringLiteral("/history")),
              {history}},
+            {QStringLiteral("side-history-clear") + tag,
+             call(QStringLiteral("clearHistoryDialog"), "open"),
+             {history, QStringLiteral("clearHistoryDialog")}},
+            {{}, closeTopmost(), {history}},
             {QStringLiteral("side-history-received") + tag,
              set(history, "currentTab", 1),
              {history}},

@@ -39,11 +39,11 @@ QStringList sampleFiles(const QTemporaryDir& folder) {
 }
 
 QVariantMap report(int id, const char* name, const char* fileName, int number, bool completed,
-                   int filesReceived = -1) {
+                   int filesReceived = -1, const char* os = "windows") {
     return {{QStringLiteral("receiverID"), id},
             {QStringLiteral("filesReceived"), filesReceived},
             {QStringLiteral("hostName"), QString::fromLatin1(name)},
-            {QStringLiteral("os"), QStringLiteral("windows")},
+            {QStringLiteral("os"), QString::fromLatin1(os)},
             {QStringLiteral("currentFileName"), QString::fromLatin1(fileName)},
             {QStringLiteral("currentFileNumber"), QString::number(number)},
             {QStringLiteral("filesCount"), 2},
@@ -117,6 +117,14 @@ public:
         done(QStringList{QStringLiteral("Quarterly report.pdf"),
                          QStringLiteral("holiday-photo.png"), QStringLiteral("setup.exe"),
                          QStringLiteral("minutes of the annual general meeting, final.docx")});
+    }
+    // A shared folder: the files show their places in it.
+    void getFolderPaths(const SenderModel&,
+                        std::function<void(std::optional<QStringList>)> done) override {
+        done(QStringList{QStringLiteral("Q3/Quarterly report.pdf"),
+                         QStringLiteral("Q3/photos/holiday-photo.png"),
+                         QStringLiteral("Q3/tools/setup.exe"),
+                         QStringLiteral("Q3/minutes of the annual general meeting, final.docx")});
     }
 
     void approve() {
@@ -223,6 +231,9 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
              receivers.processReceiversData(report(815, "Bo", "", 0, true, 2));
              // One that cancelled a file: the count says so instead of "All files sent".
              receivers.processReceiversData(report(92, "Cy", "", 0, true, 1));
+             // Browser visitors: one just approved, one with a file of two.
+             receivers.processReceiversData(report(9001, "Phone", "", 0, false, 0, "browser"));
+             receivers.processReceiversData(report(9002, "Laptop", "", 0, false, 1, "browser"));
          },
          {share}},
         {QStringLiteral("transfer-35-share-receivers-wide-dark"),
@@ -249,6 +260,21 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
          call(share, "willPop"),
          {share, QStringLiteral("shareWillPopDialog")}},
         {{}, closeTopmost(), {share}},
+        // Closing the window while sharing asks first.
+        {QStringLiteral("transfer-39b-quit-while-sharing"),
+         call(QStringLiteral("appRoot"), "mayClose"),
+         {share, QStringLiteral("quitDialog")}},
+        {{}, closeTopmost(), {share}},
+        // A text share: the first lines of the text under the address.
+        {QStringLiteral("transfer-39c-share-text-wide-dark"),
+         [this] {
+             m_services.receiverData.clear();
+             m_services.sharing.setSharedText(QStringLiteral(
+                 "Wi-Fi at the cabin: Fjellbu-Guest\nPassword: blue-kettle-42\n\nKeys are "
+                 "under the second flower pot.\nBack on Sunday."));
+             m_services.sharing.share({}, true, {});
+         },
+         {share, {}, codeShown}},
         {{},
          [this] {
              m_services.engine.call([](TransferEngine& engine) {
@@ -303,6 +329,41 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
                  fail(QStringLiteral("could not give up waiting"));
          },
          {receive, {}, receiveView("list")}},
+        // Receive from a browser: the page's address, and where a file that came went.
+        {QStringLiteral("transfer-43c-browser-receive-narrow-light"),
+         [this] {
+             m_services.engine.call([](TransferEngine& engine) {
+                 engine.hooks().testAddresses = QStringList{QStringLiteral("127.0.0.1")};
+                 engine.hooks().testPort = 0;
+             });
+             call(QStringLiteral("receivePage"), "openBrowserDialog")();
+         },
+         {receive, QStringLiteral("browserReceiveDialog")}},
+        {QStringLiteral("transfer-43d-browser-received-narrow-light"),
+         [this] {
+             m_services.engine.call([](TransferEngine& engine) {
+                 Q_EMIT engine.browserUploads.uploadStarted(
+                     1, QStringLiteral("Phone"), QStringLiteral("IMG_2041.jpg"), 2400000);
+                 Q_EMIT engine.browserUploads.uploadFinished(
+                     1, true, QStringLiteral("/home/alex/Downloads/Dravnel/IMG_2041.jpg"));
+                 Q_EMIT engine.browserUploads.uploadStarted(
+                     2, QStringLiteral("Phone"), QStringLiteral("IMG_2042.jpg"), 2400000);
+                 Q_EMIT engine.browserUploads.uploadProgress(2, 1000000, 2400000);
+             });
+         },
+         {receive, QStringLiteral("browserReceiveDialog"), [this] {
+              const QObject* button = find(QStringLiteral("browserOpenFolder"));
+              return button && button->property("visible").toBool();
+          }}},
+        {{},
+         [this] {
+             m_services.navigator.closeTopmost();
+             m_services.engine.call([](TransferEngine& engine) {
+                 engine.hooks().testAddresses.reset();
+                 engine.hooks().testPort.reset();
+             });
+         },
+         {receive}},
         {QStringLiteral("transfer-44-receive-list-wide-dark"),
          [this, look] {
              look(true);

@@ -2,7 +2,10 @@
 
 #include "app_services.h"
 #include "engine/engine_thread.h"
+#include "methods/open_file.h"
+#include "services/files/file_methods.h"
 #include "services/receive/browser_upload_service.h"
+#include "ui/snack_bar_queue.h"
 
 namespace dravnel {
 
@@ -35,6 +38,17 @@ void BrowserReceiveModel::start() {
         started(result.ok(), engine.browserUploads.pageAddress(),
                 result ? QString() : result.error());
     });
+}
+
+QString BrowserReceiveModel::saveFolder() const {
+    return FileMethods::getSaveDirectory().value_or(QString());
+}
+
+bool BrowserReceiveModel::openFolder() {
+    if (methods::openLocalFile(saveFolder()))
+        return true;
+    AppServices::current().snackBar.showPlainSnackBar(tr("Unable to open the folder"));
+    return false;
 }
 
 void BrowserReceiveModel::stop() {

@@ -20,6 +20,8 @@ class BrowserReceiveModel : public QObject {
     // Why the page could not start; empty otherwise.
     Q_PROPERTY(QString error READ error NOTIFY runningChanged)
     Q_PROPERTY(dravnel::BrowserUploadsModel* uploads READ uploads CONSTANT)
+    // Where the files that arrive are saved.
+    Q_PROPERTY(QString saveFolder READ saveFolder CONSTANT)
 public:
     // The running program's upload page, served on the engine's thread.
     explicit BrowserReceiveModel(QObject* parent = nullptr);
@@ -30,9 +32,12 @@ public:
     QString pageAddress() const { return m_pageAddress; }
     QString error() const { return m_error; }
     BrowserUploadsModel* uploads() { return &m_uploads; }
+    QString saveFolder() const;
 
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
+    // Shows the save folder; "Unable to open the folder" when it cannot.
+    Q_INVOKABLE bool openFolder();
 
 Q_SIGNALS:
     void runningChanged();

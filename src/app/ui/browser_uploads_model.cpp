@@ -38,6 +38,10 @@ BrowserUploadsModel::BrowserUploadsModel(BrowserUploadService& service, QObject*
                 if (ok)
                     upload.received = upload.size;
                 Q_EMIT dataChanged(index(row), index(row), {ProgressRole, StateRole, DetailRole});
+                if (ok) {
+                    ++m_receivedCount;
+                    Q_EMIT receivedCountChanged();
+                }
             });
 }
 

@@ -11,6 +11,8 @@ class BrowserUploadService;
 // The files browser visitors send, one row each with its live progress, newest last.
 class BrowserUploadsModel : public QAbstractListModel {
     Q_OBJECT
+    // The files that arrived whole.
+    Q_PROPERTY(int receivedCount READ receivedCount NOTIFY receivedCountChanged)
 public:
     enum Role {
         FileNameRole = Qt::UserRole + 1,
@@ -25,6 +27,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    int receivedCount() const { return m_receivedCount; }
+
+Q_SIGNALS:
+    void receivedCountChanged();
 
 private:
     struct Row {
@@ -40,6 +46,7 @@ private:
     int rowOf(int id) const;
 
     QList<Row> m_rows;
+    int m_receivedCount = 0;
 };
 
 } // namespace dravnel

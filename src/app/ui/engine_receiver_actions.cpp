@@ -2,6 +2,8 @@
 
 #include "engine/engine_thread.h"
 #include "services/files/file_methods.h"
+#include "services/files/paths_info.h"
+#include "services/http/peer_request.h"
 #include "services/receive/receiver_service.h"
 #include "services/receive/sender_discovery.h"
 
@@ -90,6 +92,31 @@ void EngineReceiverActions::getFileNames(const SenderModel& sender,
     const auto answer = m_engine.toWindow<std::optional<QStringList>>(this, std::move(done));
     m_engine.post([sender, answer](TransferEngine& engine) {
         FileMethods::getFileNames(engine.services.network(), sender, answer);
+    });
+}
+
+void EngineReceiverActions::getFolderPaths(const SenderModel& sender,
+                                           std::function<void(std::optional<QStringList>)> done) {
+    const auto answer = m_engine.toWindow<std::optional<QStringList>>(this, std::move(done));
+    m_engine.post([sender, answer](TransferEngine& engine) {
+        const Result<QUrl> url = senderUrl(sender, QStringLiteral("/dravnel-relative-paths"));
+        if (!url) {
+            answer(std::nullopt);
+            return;
+        }
+        const qsizetype maxPaths = PathsInfo::maxPathsOf(sender);
+        PeerRequestLimits limits;
+        limits.idleTimeoutMs = 30000;
+        limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
+        // Other senders refuse the request: their files show by name.
+        PeerRequest::get(engine.services.network(), *url, {}, limits,
+                         [answer, maxPaths](const PeerAnswer& body) {
+                             const Result<PathsInfo> paths =
+                                 body ? PathsInfo::parse(*body, maxPaths) : Error{body.error()};
+                             answer(paths && !paths->cutShort
+                                        ? std::optional<QStringList>(paths->paths)
+                                        : std::nullopt);
+                         });
     });
 }
 

@@ -24,6 +24,8 @@ public:
     void getFile(const QString& name, int index, const SenderModel& sender) override;
     void getFileNames(const SenderModel& sender,
                       std::function<void(std::optional<QStringList>)> done) override;
+    void getFolderPaths(const SenderModel& sender,
+                        std::function<void(std::optional<QStringList>)> done) override;
     QObject* connectTo(const QString& typed,
                        std::function<void(Result<SenderModel>)> done) override;
     QStringList scanDiagnostics() const override { return m_scanDiagnostics; }

@@ -16,7 +16,7 @@ bool available();
 // once closed; the caller connects to finished() and opens it.
 QFileDialog* filesDialog(const QString& startFolder);
 
-// A dialog for one folder, with an empty title, opening in `startFolder`.
-QFileDialog* folderDialog(const QString& startFolder);
+// A dialog for one folder, titled `title` (none by default), opening in `startFolder`.
+QFileDialog* folderDialog(const QString& startFolder, const QString& title = {});
 
 } // namespace dravnel::file_dialogs

@@ -2,6 +2,9 @@
 
 #include "methods/history.h"
 #include "ui/file_icon_roles.h"
+#include "ui/size_text.h"
+
+#include <QFileInfo>
 
 namespace dravnel {
 
@@ -61,6 +64,10 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
         return fileIconPart(entry.fileName, FileIconPart::Source);
     case IconTintRole:
         return fileIconPart(entry.fileName, FileIconPart::Tint);
+    case SizeTextRole: {
+        const QFileInfo file(entry.filePath);
+        return file.isFile() ? sizeText(file.size()) : tr("No longer there");
+    }
     default:
         return {};
     }
@@ -68,7 +75,8 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> HistoryListModel::roleNames() const {
     return {{FileNameRole, "fileName"}, {FilePathRole, "filePath"},     {DateTextRole, "dateText"},
-            {IconKindRole, "iconKind"}, {IconSourceRole, "iconSource"}, {IconTintRole, "iconTint"}};
+            {IconKindRole, "iconKind"}, {IconSourceRole, "iconSource"}, {IconTintRole, "iconTint"},
+            {SizeTextRole, "sizeText"}};
 }
 
 } // namespace dravnel

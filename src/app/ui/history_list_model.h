@@ -25,6 +25,8 @@ public:
         IconKindRole,
         IconSourceRole,
         IconTintRole,
+        // The file's size as it is now ("1.2 MB"), or that it is no longer there.
+        SizeTextRole,
     };
 
     explicit HistoryListModel(Kind kind, QObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "controllers/percentage_controller.h"
 #include "controllers/raw_text_controller.h"
+#include "methods/open_file.h"
 #include "methods/progress_texts.h"
 #include "services/files/file_methods.h"
 #include "services/receive/sender_probe.h"
@@ -32,16 +33,25 @@ ProgressPageModel::ProgressPageModel(ReceiverActions& receiver, PercentageContro
     , m_rows(*progress.files(), this) {
     connect(&progress, &PercentageController::totalTimeElapsedChanged, this,
             &ProgressPageModel::timeTakenChanged);
+    connect(&progress, &PercentageController::isFinishedChanged, this,
+            &ProgressPageModel::runningChanged);
+    connect(&rawText, &RawTextController::rawTextChanged, this, &ProgressPageModel::runningChanged);
     FileProgressModel* files = progress.files();
-    // Only a change of what arrived changes the counts, not every step of a percentage.
+    // Only a change of what arrived changes the counts, not every step of a percentage; only
+    // a change of a status whether anything runs.
     connect(files, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 if (roles.isEmpty() || roles.contains(FileProgressModel::IsReceivedRole))
                     Q_EMIT countsChanged();
+                if (roles.isEmpty() || roles.contains(FileProgressModel::FileStatusRole))
+                    Q_EMIT runningChanged();
             });
-    connect(files, &QAbstractItemModel::modelReset, this, &ProgressPageModel::countsChanged);
-    connect(files, &QAbstractItemModel::rowsInserted, this, &ProgressPageModel::countsChanged);
-    connect(files, &QAbstractItemModel::rowsRemoved, this, &ProgressPageModel::countsChanged);
+    for (const auto changed :
+         {&ProgressPageModel::countsChanged, &ProgressPageModel::runningChanged}) {
+        connect(files, &QAbstractItemModel::modelReset, this, changed);
+        connect(files, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(files, &QAbstractItemModel::rowsRemoved, this, changed);
+    }
 }
 
 void ProgressPageModel::setSenderModel(const QVariant& sender) {
@@ -78,6 +88,19 @@ int ProgressPageModel::filesCount() const {
     return m_progress.files()->size();
 }
 
+bool ProgressPageModel::running() const {
+    if (isRawText())
+        return m_rawText.rawText().isEmpty();
+    if (!m_progress.isFinished())
+        return true;
+    const FileProgressModel& files = *m_progress.files();
+    for (int row = 0; row < files.size(); ++row) {
+        if (files.at(row).fileStatus == FileStatus::Downloading)
+            return true;
+    }
+    return false;
+}
+
 void ProgressPageModel::start() {
     if (m_started)
         return;
@@ -102,6 +125,12 @@ void ProgressPageModel::loadNames() {
         if (names)
             self->m_rows.setNames(*names);
         self->setNamesState(names ? NamesState::Ready : NamesState::Failed);
+        if (names)
+            self->m_receiver.getFolderPaths(
+                self->m_sender, [self, request](const std::optional<QStringList>& paths) {
+                    if (self && request == self->m_namesRequest && paths)
+                        self->m_rows.setFolderPaths(*paths);
+                });
     });
 }
 
@@ -136,8 +165,16 @@ bool ProgressPageModel::openFile(int row) {
     return openListedFile(path, true, m_snackBar);
 }
 
-void ProgressPageModel::copyText() {
-    m_clipboard.setText(m_rawText.rawText());
+bool ProgressPageModel::openFolder() {
+    const std::optional<QString> folder = FileMethods::getSaveDirectory();
+    if (folder && methods::openLocalFile(*folder))
+        return true;
+    m_snackBar.showPlainSnackBar(tr("Unable to open the folder"));
+    return false;
+}
+
+void ProgressPageModel::copyText(const QString& selection) {
+    m_clipboard.setText(selection.isEmpty() ? m_rawText.rawText() : selection);
     m_snackBar.showPlainSnackBar(QStringLiteral("Copied to clipboard"));
 }
 

@@ -37,6 +37,9 @@ class ProgressPageModel : public QObject {
     // "Received" only when every one did.
     Q_PROPERTY(int receivedCount READ receivedCount NOTIFY countsChanged)
     Q_PROPERTY(int filesCount READ filesCount NOTIFY countsChanged)
+    // Something is still on its way: the transfer has not finished, a restarted file is being
+    // fetched, or the text has not arrived. Leaving asks first only then.
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 public:
     enum class NamesState { Loading, Ready, Failed };
     Q_ENUM(NamesState)
@@ -59,6 +62,7 @@ public:
     QString timeTaken() const;
     int receivedCount() const;
     int filesCount() const;
+    bool running() const;
 
     // Makes fresh per-file state for the sender's file count, starts the transfer and, for
     // files, asks for their names. Called once, when the page opens.
@@ -71,8 +75,11 @@ public:
     // Opens the file as it was saved. A program is not started: its folder is shown instead.
     // "Unable to open the file" when there is nothing (yet) to open.
     Q_INVOKABLE bool openFile(int row);
-    // Puts the received text on the clipboard: "Copied to clipboard".
-    Q_INVOKABLE void copyText();
+    // Shows the folder the files were saved in; "Unable to open the folder" when it cannot.
+    Q_INVOKABLE bool openFolder();
+    // Puts `selection` on the clipboard, or the whole received text when nothing is selected:
+    // "Copied to clipboard".
+    Q_INVOKABLE void copyText(const QString& selection = {});
     // Saves the received text as "<name up to its first dot>.txt" in the save folder and says
     // where, or that it could not. True when saved.
     Q_INVOKABLE bool exportText(const QString& typedName);
@@ -87,6 +94,7 @@ Q_SIGNALS:
     void namesStateChanged();
     void timeTakenChanged();
     void countsChanged();
+    void runningChanged();
 
 private:
     void setNamesState(NamesState state);

@@ -41,6 +41,8 @@ QVariant ProgressRowsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case NameRole:
         return name;
+    case ShownNameRole:
+        return m_folderPaths.size() == m_names.size() ? m_folderPaths.at(row) : name;
     case IconKindRole:
         return fileIconPart(name, FileIconPart::Kind);
     case IconSourceRole:
@@ -77,6 +79,7 @@ QVariant ProgressRowsModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> ProgressRowsModel::roleNames() const {
     return {{NameRole, "name"},
+            {ShownNameRole, "shownName"},
             {IconKindRole, "iconKind"},
             {IconSourceRole, "iconSource"},
             {IconTintRole, "iconTint"},
@@ -91,8 +94,16 @@ QHash<int, QByteArray> ProgressRowsModel::roleNames() const {
 void ProgressRowsModel::setNames(const QStringList& names) {
     beginResetModel();
     m_names = names;
+    m_folderPaths.clear();
     endResetModel();
     Q_EMIT countChanged();
+}
+
+void ProgressRowsModel::setFolderPaths(const QStringList& paths) {
+    if (paths.size() != m_names.size() || m_names.isEmpty())
+        return;
+    m_folderPaths = paths;
+    Q_EMIT dataChanged(index(0), index(int(m_names.size()) - 1), {ShownNameRole});
 }
 
 } // namespace dravnel

@@ -17,6 +17,9 @@ class ProgressRowsModel : public QAbstractListModel {
 public:
     enum Role {
         NameRole = Qt::UserRole + 1,
+        // What the row shows as its name: the path inside a shared folder when the sender
+        // told it ("raw/IMG_0001.dng"), the name otherwise.
+        ShownNameRole,
         IconKindRole,   // "svg" or "material"
         IconSourceRole, // asset path or Material icon name
         IconTintRole,   // "#RRGGBB" or ""
@@ -39,6 +42,8 @@ public:
 
     void setNames(const QStringList& names);
     QString name(int row) const { return m_names.value(row); }
+    // The files' paths inside the shared folder, one per name; ignored when they do not match.
+    void setFolderPaths(const QStringList& paths);
 
 Q_SIGNALS:
     void countChanged();
@@ -48,6 +53,7 @@ private:
 
     QPointer<FileProgressModel> m_files;
     QStringList m_names;
+    QStringList m_folderPaths;
 };
 
 } // namespace dravnel

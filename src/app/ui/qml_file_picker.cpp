@@ -1,5 +1,6 @@
 #include "ui/qml_file_picker.h"
 
+#include "preferences/preferences.h"
 #include "ui/file_dialogs.h"
 
 #include <QDir>
@@ -7,6 +8,13 @@
 #include <QFileInfo>
 
 namespace dravnel {
+
+namespace {
+
+// The preference that keeps the last folder between runs.
+const QString kLastFolderKey = QStringLiteral("lastPickedFolder");
+
+} // namespace
 
 QmlFilePicker::~QmlFilePicker() {
     closeDialog();
@@ -22,8 +30,11 @@ void QmlFilePicker::pickFiles(std::function<void(QStringList paths)> done) {
         finish(std::exchange(m_nextAnswer, {}));
         return;
     }
+    const bool folder = std::exchange(m_folderNext, false);
     if (file_dialogs::available()) {
-        m_dialog = file_dialogs::filesDialog(startFolder());
+        m_dialog = folder ? file_dialogs::folderDialog(startFolder(),
+                                                       QStringLiteral("Choose a folder to share"))
+                          : file_dialogs::filesDialog(startFolder());
         connect(m_dialog, &QFileDialog::finished, this, [this](int result) {
             const QStringList chosen =
                 result == QDialog::Accepted && m_dialog ? m_dialog->selectedFiles() : QStringList();
@@ -38,6 +49,9 @@ void QmlFilePicker::pickFiles(std::function<void(QStringList paths)> done) {
 QString QmlFilePicker::startFolder() const {
     if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
         return m_lastFolder;
+    const QString stored = m_preferences.getString(kLastFolderKey).value_or(QString());
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
     return QDir::homePath();
 }
 
@@ -60,6 +74,8 @@ void QmlFilePicker::finish(QStringList paths) {
         const QString folder = QFileInfo(paths.constFirst()).absolutePath();
         if (folder != m_lastFolder) {
             m_lastFolder = folder;
+            // A folder that cannot be stored has said why; it holds for this run.
+            static_cast<void>(m_preferences.setString(kLastFolderKey, folder));
             Q_EMIT startFolderChanged();
         }
     }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "preferences/preferences.h"
 #include "services/files/file_methods.h"
 
-#include <QList>
 #include <QFileDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -12,20 +13,26 @@ namespace dravnel {
 
 // The file picker of the desktop program: opens Qt's file dialog (the desktop's own where it has
 // one), several files at once, and hands the chosen local paths back; an empty list when
-// cancelled. It opens in the user's home, then in the folder of the last files chosen.
+// cancelled. It opens in the folder of the last files chosen, remembered from one run to the
+// next, or in the user's home. chooseFolderNext() makes the next dialog one for a folder.
 // Without a dialog (the view tests) the answer comes through filesChosen() or cancelled().
 class QmlFilePicker : public QObject, public FilePicker {
     Q_OBJECT
     Q_PROPERTY(bool picking READ picking NOTIFY pickingChanged)
     Q_PROPERTY(QString startFolder READ startFolder NOTIFY startFolderChanged)
 public:
-    using QObject::QObject;
+    // Remembers the last folder in `preferences`, which must outlive it.
+    explicit QmlFilePicker(Preferences& preferences, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_preferences(preferences) {}
     ~QmlFilePicker() override;
 
     void pickFiles(std::function<void(QStringList paths)> done) override;
 
     Q_INVOKABLE void filesChosen(const QList<QUrl>& files);
     Q_INVOKABLE void cancelled();
+    // The next dialog chooses one folder (whose files are then shared) instead of files.
+    Q_INVOKABLE void chooseFolderNext() { m_folderNext = true; }
     // Answers the open request with `paths` (files chosen outside the dialog).
     void answer(const QStringList& paths) { finish(paths); }
     // The next request is answered at once with `paths`, without a dialog.
@@ -42,6 +49,7 @@ Q_SIGNALS:
     void startFolderChanged();
 
 private:
+    Preferences& m_preferences;
     void finish(QStringList paths);
     void closeDialog();
 
@@ -49,6 +57,7 @@ private:
     QPointer<QFileDialog> m_dialog;
     QString m_lastFolder;
     QStringList m_nextAnswer;
+    bool m_folderNext = false;
 };
 
 } // namespace dravnel

@@ -31,6 +31,13 @@ public:
     virtual void getFile(const QString& name, int index, const SenderModel& sender) = 0;
     virtual void getFileNames(const SenderModel& sender,
                               std::function<void(std::optional<QStringList>)> done) = 0;
+    // The files' paths inside the folder the sender shares them from, when it tells them
+    // (a Dravnel sender of a folder); none by default.
+    virtual void getFolderPaths(const SenderModel& sender,
+                                std::function<void(std::optional<QStringList>)> done) {
+        Q_UNUSED(sender)
+        done(std::nullopt);
+    }
     // Asks the host the user typed for its server information, without a scan (see
     // SenderFinder::connectTo). Deleting the returned object drops the request.
     virtual QObject* connectTo(const QString& typed, std::function<void(Result<SenderModel>)> done);

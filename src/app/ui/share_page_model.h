@@ -22,6 +22,15 @@ class SharePageModel : public QObject {
     // The other addresses the share is served on (other networks of this computer), with the
     // words that introduce them; empty when there is only one.
     Q_PROPERTY(QString otherAddressesText READ otherAddressesText CONSTANT)
+    // What a person types into a browser or "Connect by address": "http://<address>:<port>/".
+    Q_PROPERTY(QString address READ address CONSTANT)
+    // What is shared: how many files and their total size ("3 files, 1.2 MB"), the first few
+    // names (paths inside a shared folder) and how many more there are; or, for a text, its
+    // first lines.
+    Q_PROPERTY(QString sharedSummary READ sharedSummary CONSTANT)
+    Q_PROPERTY(QStringList firstNames READ firstNames CONSTANT)
+    Q_PROPERTY(int moreCount READ moreCount CONSTANT)
+    Q_PROPERTY(QString textPreview READ textPreview CONSTANT)
 
 public:
     // The share as the sender had it once it started, taken on the sender's thread.
@@ -32,6 +41,12 @@ public:
         QString version;
         bool hasMultipleFiles = false;
         QStringList otherAddresses;
+        quint16 port = 0;
+        // Per shared file, its name or its path inside a shared folder.
+        QStringList names;
+        qint64 totalBytes = 0;
+        bool isRawText = false;
+        QString text;
 
         static Details of(const SenderService& sender);
     };
@@ -47,6 +62,15 @@ public:
     QString version() const { return m_details.version; }
     bool hasMultipleFiles() const { return m_details.hasMultipleFiles; }
     QString otherAddressesText() const;
+    QString address() const;
+    QString sharedSummary() const;
+    QStringList firstNames() const;
+    int moreCount() const;
+    QString textPreview() const;
+
+    // How many names and text lines the page lists before "and N more".
+    static constexpr int kShownNames = 3;
+    static constexpr int kShownLines = 3;
 
     // Stops the server; downloads under way run to their end.
     Q_INVOKABLE void closeServer();

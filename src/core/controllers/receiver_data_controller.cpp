@@ -29,6 +29,8 @@ QVariant ReceiverDataController::data(const QModelIndex& index, int role) const 
         return report.isCompleted;
     case FilesReceivedRole:
         return filesReceived(id);
+    case StatusTextRole:
+        return statusText(report, filesReceived(id), false);
     default:
         return {};
     }
@@ -42,7 +44,8 @@ QHash<int, QByteArray> ReceiverDataController::roleNames() const {
             {CurrentFileNumberRole, "currentFileNumber"},
             {FilesCountRole, "filesCount"},
             {IsCompletedRole, "isCompleted"},
-            {FilesReceivedRole, "filesReceived"}};
+            {FilesReceivedRole, "filesReceived"},
+            {StatusTextRole, "statusText"}};
 }
 
 void ReceiverDataController::processReceiversData(const QString& receiverId,
@@ -84,6 +87,15 @@ void ReceiverDataController::processReceiversData(const QVariantMap& report) {
 
 QString ReceiverDataController::statusText(const ReceiverReport& report, int filesReceived,
                                            bool isRawText) {
+    // A visitor's browser fetches one file at a time, as the person chooses.
+    if (!report.isCompleted && report.currentFileNumber == 0 &&
+        report.os == QLatin1String("browser")) {
+        if (filesReceived <= 0)
+            return QStringLiteral("Approved, waiting");
+        return QStringLiteral("%1 of %2 files downloaded")
+            .arg(filesReceived)
+            .arg(report.filesCount);
+    }
     if (!report.isCompleted) {
         return QStringLiteral("Sending '%1' (%2 out of %3 files)")
             .arg(report.currentFileName)

@@ -36,6 +36,8 @@ public:
         FilesCountRole,
         IsCompletedRole,
         FilesReceivedRole,
+        // The status line of a file share (statusText).
+        StatusTextRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -66,7 +68,8 @@ public:
     }
 
     // The status line of an entry: what it is fetching, or how it ended. A completion with
-    // files not served in full says how many arrived and how many were skipped.
+    // files not served in full says how many arrived and how many were skipped. A browser
+    // visitor between downloads is approved and waiting, or has some of the files.
     static QString statusText(const ReceiverReport& report, int filesReceived, bool isRawText);
 
 Q_SIGNALS:

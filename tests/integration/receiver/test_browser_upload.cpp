@@ -173,6 +173,12 @@ private Q_SLOTS:
         const QJsonObject info = json(client->readResponse());
         QCOMPARE(info.value("name").toString(), QStringLiteral("Ann Receiver"));
         QCOMPARE(info.value("approved").toBool(), false);
+        // The receiver's picture, as the download page shows the sender's.
+        auto picture = connect();
+        picture->get("/browser/avatar.png", "127.0.0.9:" + QByteArray::number(f->service->port()));
+        const auto avatar = picture->readResponse();
+        QVERIFY(avatar && avatar->statusLine.endsWith("200 OK"));
+        QCOMPARE(avatar->header("Content-Type"), QByteArray("image/png"));
         // Reached under another name (a rebinding web site): not answered.
         auto misdirected = connect();
         misdirected->get("/", "evil.example:" + QByteArray::number(f->service->port()));

@@ -279,28 +279,36 @@ private Q_SLOTS:
         QCOMPARE(json(answer).value("approved").toBool(true), false);
     }
 
-    void browserVisitorsAppearAsReceivers() {
+    // A visitor is listed from its approval on, then with what it has, and done once every
+    // file was served to it in full.
+    void browserVisitorsAppearFromTheirApproval() {
         shareFiles();
         const QByteArray cookie = askForAccess(true);
         auto& receivers = f->receivers;
-        QVERIFY(receivers.isEmpty());
-
-        QCOMPARE(send("GET", "/browser/download/1", {cookie})->body, fileBytes(1));
+        const auto status = [&receivers] {
+            const auto& [id, entry] = receivers.receiverData().front();
+            return ReceiverDataController::statusText(entry, receivers.filesReceived(id), false);
+        };
         QCOMPARE(receivers.receiverData().size(), size_t(1));
         const auto& [id, entry] = receivers.receiverData().front();
         QVERIFY(id.startsWith(QStringLiteral("browser-")));
         QCOMPARE(entry.hostName, QStringLiteral("Zoë"));
         QCOMPARE(entry.os, QStringLiteral("browser"));
-        QCOMPARE(entry.currentFileNumber, 2);
         QCOMPARE(entry.filesCount, 3);
         QVERIFY(!entry.isCompleted);
+        QCOMPARE(status(), QStringLiteral("Approved, waiting"));
+
+        QCOMPARE(send("GET", "/browser/download/1", {cookie})->body, fileBytes(1));
+        QVERIFY(
+            QTest::qWaitFor([&] { return status() == QStringLiteral("1 of 3 files downloaded"); }));
+        QCOMPARE(receivers.receiverData().size(), size_t(1));
 
         QCOMPARE(send("GET", "/browser/download/0", {cookie})->body, fileBytes(0));
         QCOMPARE(send("GET", "/browser/download/2", {cookie})->body, fileBytes(2));
         QVERIFY(QTest::qWaitFor(
             [&receivers] { return receivers.receiverData().front().second.isCompleted; }));
         QCOMPARE(receivers.receiverData().size(), size_t(1));
-        QCOMPARE(receivers.receiverData().front().second.currentFileNumber, 0);
+        QCOMPARE(status(), QStringLiteral("All files sent"));
     }
 
     void textShareShowsTheText() {
@@ -312,6 +320,9 @@ private Q_SLOTS:
         const QJsonObject list = json(send("GET", "/browser/files", {cookie}));
         QCOMPARE(list.value("type").toString(), QStringLiteral("raw_text"));
         QCOMPARE(list.value("text").toString(), QStringLiteral("<script>alert(1)</script> ✓"));
+        // Handed the text, the visitor is done.
+        QCOMPARE(f->receivers.receiverData().size(), size_t(1));
+        QVERIFY(f->receivers.receiverData().front().second.isCompleted);
     }
 };
 

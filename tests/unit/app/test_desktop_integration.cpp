@@ -2,6 +2,7 @@
 // dropped on the window, files handed over by a second start, and the paths those may carry.
 #include "app_data/app_data.h"
 #include "app_services.h"
+#include "platform/desktop_platform.h"
 #include "preferences/preferences.h"
 #include "startup/startup.h"
 #include "startup/window_socket.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QQmlApplicationEngine>
@@ -26,6 +28,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QtQml/qqmlextensionplugin.h>
 #include <future>
 #include <memory>
@@ -87,6 +90,10 @@ private Q_SLOTS:
                               view->visualRect(index).center());
         }
         QCOMPARE(dialog->selectedFiles().size(), 3);
+        // The detail columns (size, type, date) are as wide as what they show.
+        auto* details = dialog->findChild<QTreeView*>();
+        QVERIFY(details);
+        QTRY_COMPARE(details->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
         static_cast<QDialog*>(dialog)->accept(); // "Open"
 
         QTRY_VERIFY(!picker.picking());
@@ -94,6 +101,41 @@ private Q_SLOTS:
         shared.sort();
         QCOMPARE(shared, (QStringList{folder + "/a.txt", folder + "/b.txt", folder + "/c.txt"}));
         QCOMPARE(picker.startFolder(), folder);
+        // A picker of the next run opens there too.
+        QCOMPARE(QmlFilePicker(*m_preferences).startFolder(), folder);
+    }
+
+    // A file no program on the system opens is reported once xdg-open has said so.
+    void aFileNoProgramOpensIsReported_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("opened") << 0 << false;
+        QTest::newRow("no program for it") << 3 << true;
+    }
+    void aFileNoProgramOpensIsReported() {
+        QFETCH(int, exitCode);
+        QFETCH(bool, reported);
+        const QString bin = QDir(m_home->path()).filePath(QStringLiteral("bin"));
+        const QString ran = QDir(m_home->path()).filePath(QStringLiteral("opener-ran"));
+        QDir().mkpath(bin);
+        QVERIFY(test::writeFile(
+            bin + QStringLiteral("/xdg-open"),
+            QStringLiteral("#!/bin/sh\ntouch '%1'\nexit %2\n").arg(ran).arg(exitCode).toUtf8()));
+        QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
+        DesktopPlatform platform(makeNativePlatform());
+        QList<QUrl> failed;
+        platform.setOpenFailedHandler([&failed](const QUrl& url) { failed << url; });
+        const QUrl file =
+            QUrl::fromLocalFile(makeFiles({"scan.xyz"}) + QStringLiteral("/scan.xyz"));
+        const bool started = platform.openUrl(file);
+        qputenv("PATH", path);
+        QVERIFY(started);
+        QTRY_VERIFY(QFileInfo::exists(ran));
+        QTest::qWait(200); // its exit status follows
+        QTRY_COMPARE(failed, reported ? QList<QUrl>{file} : QList<QUrl>{});
     }
 
     void cancelledDialogSharesNothing() {

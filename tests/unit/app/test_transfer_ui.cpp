@@ -190,6 +190,27 @@ private Q_SLOTS:
         QCOMPARE(role(1, ProgressRowsModel::StatusTextRole).toString(), QStringLiteral("Waiting"));
     }
 
+    // A shared folder's files show their paths in it; the names (which a restart asks for)
+    // stay; a path list that does not match the names is not shown.
+    void folderPathsAreShownBesideTheNames() {
+        FileProgressModel files;
+        files.reset(2);
+        ProgressRowsModel rows(files);
+        rows.setNames({QStringLiteral("IMG_1.dng"), QStringLiteral("notes.txt")});
+        const auto shown = [&rows](int row) {
+            return rows.data(rows.index(row), ProgressRowsModel::ShownNameRole).toString();
+        };
+        rows.setFolderPaths({QStringLiteral("raw/IMG_1.dng")});
+        QCOMPARE(shown(0), QStringLiteral("IMG_1.dng"));
+        rows.setFolderPaths({QStringLiteral("raw/IMG_1.dng"), QStringLiteral("notes.txt")});
+        QCOMPARE(shown(0), QStringLiteral("raw/IMG_1.dng"));
+        QCOMPARE(shown(1), QStringLiteral("notes.txt"));
+        QCOMPARE(rows.name(0), QStringLiteral("IMG_1.dng"));
+        // The next transfer's names come without paths.
+        rows.setNames({QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(shown(0), QStringLiteral("a"));
+    }
+
     void namesBeyondTheSharedStateShowAsWaiting() {
         FileProgressModel files;
         files.reset(1);
@@ -230,6 +251,8 @@ private Q_SLOTS:
                  QStringLiteral("The connection ended"));
         QCOMPARE(value(1, BrowserUploadsModel::StateRole).toString(), QStringLiteral("done"));
         QCOMPARE(value(1, BrowserUploadsModel::ProgressRole).toDouble(), 1.0);
+        // Only whole files count as received (the dialog then says where they went).
+        QCOMPARE(rows.receivedCount(), 1);
     }
 };
 

@@ -42,25 +42,28 @@ private Q_SLOTS:
         QTest::addColumn<double>("maxSpeed");
         QTest::addColumn<QString>("estimate");
 
-        // Figures from the previous file, which the first sample must replace.
-        // Speed and estimate keep the previous values until the tenth callback.
-        QTest::newRow("fewer than ten pieces: first sample only")
-            << script(9, 100000, 2000000, 1000000) << qint64(10000000) << 9.0 << 5.0 << 0.4 << 0.4
+        // Figures from the previous file, which the first shown speed must replace.
+        // Speed, extremes and estimate keep the previous values until the tenth callback.
+        QTest::newRow("fewer than ten pieces: nothing shown yet")
+            << script(9, 100000, 2000000, 1000000) << qint64(10000000) << 9.0 << 5.0 << 0.01 << 99.0
             << "previous";
         // Samples 1..10: bytes and times are alternating sums (500000 B over 5 s at the tenth),
-        // 0.8 Mbps, above the first sample of 0.4.
-        QTest::newRow("tenth callback raises the highest speed")
-            << script(10, 100000, 2000000, 1000000) << qint64(10000000) << 10.0 << 0.8 << 0.4 << 0.8
+        // 0.8 Mbps: the file's first shown speed is its lowest and highest.
+        QTest::newRow("tenth callback starts the extremes")
+            << script(10, 100000, 2000000, 1000000) << qint64(10000000) << 10.0 << 0.8 << 0.8 << 0.8
             << "About 1 m and 30 s left";
         // The twentieth sample: 1000000 B over 7.5 s.
-        QTest::newRow("twentieth callback")
+        QTest::newRow("twentieth callback raises the highest speed")
             << script(20, 100000, 2000000, 1000000, 11, 500000) << qint64(10000000) << 20.0
-            << 8.0 / 7.5 << 0.4 << 8.0 / 7.5 << "About 1 m and 0 s left";
-        // A quick first piece (80 Mbps) and a slower stream (8 Mbps at the tenth): the lowest
-        // speed goes down; 2.5 % is rounded up.
-        QTest::newRow("tenth callback lowers the lowest speed")
-            << script(10, 1000000, 100000, 1000000) << qint64(400000000) << 3.0 << 8.0 << 8.0
-            << 80.0 << "About 6 m and 30 s left";
+            << 8.0 / 7.5 << 0.8 << 8.0 / 7.5 << "About 1 m and 0 s left";
+        QTest::newRow("twentieth callback lowers the lowest speed")
+            << script(20, 100000, 2000000, 1000000, 11, 2000000) << qint64(10000000) << 20.0
+            << 0.8 / 1.5 << 0.8 / 1.5 << 0.8 << "About 2 m and 0 s left";
+        // A first piece out of a buffer (80 Mbps in 0.1 s) before a stream of 8 Mbps is no
+        // speed anyone saw: the highest is the 8 shown at the tenth callback. 2.5 % rounds up.
+        QTest::newRow("a quick first piece is not the highest speed")
+            << script(10, 1000000, 100000, 1000000) << qint64(400000000) << 3.0 << 8.0 << 8.0 << 8.0
+            << "About 6 m and 30 s left";
     }
     void scriptedCallbacks() {
         QFETCH(QList<Callback>, callbacks);

@@ -32,6 +32,33 @@ AppPage {
         visible: running
     }
 
+    // Nothing to list: the system has no applications to offer, or none matches the search.
+    Column {
+        objectName: "appsEmpty"
+        visible: !apps.loading && apps.count === 0
+        anchors.centerIn: parent
+        width: Math.min(420, parent.width - 48)
+        spacing: 12
+        MaterialIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "apps"
+            size: 56
+            color: Colors.secondaryText
+        }
+        Label {
+            objectName: "appsEmptyText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: apps.searchText !== ""
+                  ? qsTr("No application matches “%1”.").arg(apps.searchText)
+                  : qsTr("This computer lists no applications to share. Share files and folders from the home page instead.")
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            color: Colors.secondaryText
+        }
+    }
+
     ListView {
         id: list
         objectName: "appList"
@@ -102,6 +129,7 @@ AppPage {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        visible: apps.count > 0 || apps.selectedApks.length > 0
         svgAsset: "assets/unicons/share.svg"
         text: "Share"
         onClicked: apps.share()

@@ -77,6 +77,19 @@ AppPage {
         anchors.margins: 16
         materialIcon: "clear"
         text: "Clear"
-        onClicked: history.clear(tabs.currentIndex)
+        onClicked: clearDialog.open()
+    }
+
+    ChoiceDialog {
+        id: clearDialog
+        objectName: "clearHistoryDialog"
+        // The tab it was opened for, even if the tabs are swiped meanwhile.
+        property int tab: 0
+        title: tab === 1 ? qsTr("Clear the received history?") : qsTr("Clear the sent history?")
+        text: qsTr("Only the list is cleared; the files stay where they are.")
+        rejectText: qsTr("Cancel")
+        acceptText: qsTr("Clear")
+        onAboutToShow: tab = tabs.currentIndex
+        onAccepted: history.clear(tab)
     }
 }

@@ -26,7 +26,11 @@ Item {
         id: entries
         objectName: "entryList"
         visible: tab.list && tab.list.available
-        anchors.fill: parent
+        // Lines of about 80 characters at most, centred in a wide window.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 760) // AppPage.readableWidth
         model: tab.list
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -41,6 +45,7 @@ Item {
             required property string iconKind
             required property string iconSource
             required property string iconTint
+            required property string sizeText
 
             objectName: "historyEntry" + index
             width: entries.width
@@ -82,8 +87,9 @@ Item {
                         color: Colors.text
                     }
                     Label {
+                        objectName: "entryDetails"
                         width: parent.width
-                        text: entry.dateText
+                        text: entry.sizeText + "  ·  " + entry.dateText
                         elide: Text.ElideRight
                         font.pixelSize: 13
                         color: Colors.secondaryText

@@ -12,7 +12,11 @@ AppPage {
     header: TopBar { title: page.componentName }
 
     ScrollView {
-        anchors.fill: parent
+        // Lines of about 80 characters at most, centred in a wide window.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, page.readableWidth)
         TextArea {
             readOnly: true
             selectByMouse: true

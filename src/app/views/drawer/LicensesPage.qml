@@ -13,7 +13,11 @@ AppPage {
     ListView {
         id: list
         objectName: "licenseList"
-        anchors.fill: parent
+        // Lines of about 80 characters at most, centred in a wide window.
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, page.readableWidth)
         model: AppInfo.licenseComponents
         ScrollBar.vertical: ScrollBar {}
 

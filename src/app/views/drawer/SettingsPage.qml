@@ -60,12 +60,18 @@ AppPage {
                     objectName: "shareAddressRow"
                     width: rows.width
                     title: "Share on address"
-                    ComboBox {
-                        objectName: "shareAddressBox"
-                        model: settings.shareAddressChoices
-                        currentIndex: settings.shareAddressIndex
-                        implicitContentWidthPolicy: ComboBox.WidestText
-                        onActivated: (index) => settings.chooseShareAddress(index)
+                    // Its edge 16 pixels in, where the other rows' icons end.
+                    Item {
+                        implicitWidth: addressBox.implicitWidth + 8
+                        implicitHeight: addressBox.implicitHeight
+                        ComboBox {
+                            id: addressBox
+                            objectName: "shareAddressBox"
+                            model: settings.shareAddressChoices
+                            currentIndex: settings.shareAddressIndex
+                            implicitContentWidthPolicy: ComboBox.WidestText
+                            onActivated: (index) => settings.chooseShareAddress(index)
+                        }
                     }
                 }
                 SettingsRow {

@@ -31,6 +31,8 @@ Item {
 
     // True while a file share is being prepared.
     property bool isLoading: false
+    // The files are chosen and being gathered: the file dialog is no longer open.
+    readonly property bool fetching: isLoading && !FilePicker.picking
     // The text of the "Share text" dialog, kept while this screen lives.
     readonly property alias textController: textDialog.text
 
@@ -40,6 +42,11 @@ Item {
 
     function openShareOptions() { options.open() }
     function openShareText() { textDialog.open() }
+
+    function shareFolder() {
+        FilePicker.chooseFolderNext()
+        shareFiles()
+    }
 
     function shareFiles() {
         isLoading = true
@@ -57,7 +64,7 @@ Item {
     GridLayout {
         objectName: "homeCards"
         anchors.centerIn: parent
-        visible: !screen.isLoading
+        visible: !screen.fetching
         columns: screen.sideBySide ? 2 : 1
         columnSpacing: screen.cardSpacing
         rowSpacing: screen.cardSpacing
@@ -87,7 +94,7 @@ Item {
     Column {
         objectName: "waitingView"
         anchors.centerIn: parent
-        visible: screen.isLoading
+        visible: screen.fetching
         spacing: 12
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -98,7 +105,7 @@ Item {
                 width: screen.waitingAnimationSize
                 height: screen.waitingAnimationSize
                 asset: "assets/lottie/setting_up.json"
-                running: screen.isLoading
+                running: screen.fetching
             }
         }
         Label {
@@ -108,6 +115,21 @@ Item {
             font.pixelSize: screen.waitingTextSize
             color: Colors.text
         }
+    }
+
+    Label {
+        objectName: "dropHint"
+        visible: !screen.fetching
+        anchors.bottom: parent.bottom
+        // Above the Help button where the window is too narrow for both side by side.
+        anchors.bottomMargin: parent.width < 720 ? 88 : 12
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, parent.width - 32)
+        text: qsTr("Files and folders dropped here are shared too")
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.pixelSize: 13
+        color: Colors.secondaryText
     }
 
     // Files dragged onto the home screen are shared as if picked in the file dialog.
@@ -161,6 +183,7 @@ Item {
         covered: screen.page.StackView.status !== StackView.Active
         minimumButtonWidth: screen.optionMinimumWidth
         onFilesChosen: screen.shareFiles()
+        onFolderChosen: screen.shareFolder()
         onTextChosen: textDialog.open()
     }
 

@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Dravnel
 
-// What to share: files, or a text.
+// What to share: files, a folder with everything in it, or a text.
 BottomSheet {
     id: sheet
     objectName: "shareOptions"
     property real minimumButtonWidth: 200
     signal filesChosen
+    signal folderChosen
     signal textChosen
 
     Column {
@@ -20,6 +21,14 @@ BottomSheet {
             text: "Files"
             iconName: "file_open"
             onClicked: sheet.filesChosen()
+        }
+        ShareOptionButton {
+            objectName: "folderOption"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(sheet.minimumButtonWidth, implicitWidth)
+            text: qsTr("Folder")
+            iconName: "folder"
+            onClicked: sheet.folderChosen()
         }
         ShareOptionButton {
             objectName: "textOption"

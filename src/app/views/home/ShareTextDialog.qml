@@ -30,11 +30,16 @@ AppDialog {
         id: scroller
         implicitWidth: dialog.fieldWidth
         implicitHeight: metrics.lineSpacing * dialog.lines + field.topPadding + field.bottomPadding
+        background: FieldFrame { field: field; dark: dialog.darkBackground }
         TextArea {
             id: field
             objectName: "shareTextField"
             wrapMode: TextArea.Wrap
             placeholderText: "Type the text to share"
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 10
+            bottomPadding: 10
             background: null
             FontMetrics { id: metrics; font: field.font }
         }
@@ -52,7 +57,8 @@ AppDialog {
         Button {
             objectName: "sendButton"
             text: "Send"
-            flat: true
+            // The dialog's main action stands out from the others.
+            highlighted: true
             font.pixelSize: dialog.actionTextSize
             font.capitalization: Font.MixedCase
             onClicked: dialog.send()

@@ -4,7 +4,8 @@ import Dravnel
 
 // "Receive from a browser": the upload page runs while this dialog is open. Its QR code takes a
 // phone's camera to the page; each visitor is approved in the usual request dialog, and every
-// file that arrives shows as a row with its progress. Closing the dialog stops the page.
+// file that arrives shows as a row with its progress, and where they went. Closing the dialog
+// (its one button, or Escape) stops the page.
 AppDialog {
     id: dialog
     objectName: "browserReceiveDialog"
@@ -14,16 +15,10 @@ AppDialog {
     BrowserReceiveModel { id: receiveModel }
     Component.onCompleted: receiveModel.start()
 
-    titleActions: ToolButton {
-        objectName: "browserReceiveClose"
-        Accessible.name: "Stop and close"
-        contentItem: MaterialIcon { name: "close"; color: dialog.darkBackground ? "white" : "black" }
-        onClicked: dialog.close()
-    }
-
     Column {
         spacing: 10
-        width: 340
+        width: Math.min(380, (dialog.parent ? dialog.parent.width : 428) - 48 - dialog.leftPadding
+                        - dialog.rightPadding)
 
         Label {
             objectName: "browserReceiveError"
@@ -43,14 +38,27 @@ AppDialog {
             text: receiveModel.pageAddress
         }
         Label {
-            objectName: "browserPageAddress"
             width: parent.width
             visible: receiveModel.running
             horizontalAlignment: Text.AlignHCenter
-            text: "Scan the code, or open " + receiveModel.pageAddress
-                  + " in a browser on the same network."
+            text: qsTr("Scan the code, or open this address in a browser on the same network:")
+            wrapMode: Text.Wrap
+        }
+        CopyableAddress {
+            objectName: "browserPageAddress"
+            width: parent.width
+            visible: receiveModel.running
+            address: receiveModel.pageAddress
+            textColor: dialog.darkBackground ? "white" : "#DE000000"
+        }
+        Label {
+            objectName: "browserSavedIn"
+            width: parent.width
+            visible: receiveModel.uploads.receivedCount > 0
+            text: qsTr("Received files are saved in %1").arg(receiveModel.saveFolder)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            opacity: 0.7
         }
         ListView {
             objectName: "browserUploads"
@@ -92,9 +100,22 @@ AppDialog {
     }
 
     footer: DialogButtonBox {
+        // Once something arrived: where it went.
+        Button {
+            objectName: "browserOpenFolder"
+            visible: receiveModel.uploads.receivedCount > 0
+            text: qsTr("Open folder")
+            flat: true
+            font.capitalization: Font.MixedCase
+            ToolTip.text: receiveModel.saveFolder
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            onClicked: receiveModel.openFolder()
+        }
+        // The one way out: it stops the page.
         Button {
             objectName: "browserReceiveStop"
-            text: receiveModel.running ? "Stop" : "Close"
+            text: receiveModel.running ? qsTr("Stop") : qsTr("Close")
             flat: true
             font.capitalization: Font.MixedCase
             onClicked: dialog.close()

@@ -56,7 +56,7 @@ AppDialog {
         Button {
             objectName: "connectButton"
             text: "Connect"
-            flat: true
+            highlighted: true
             enabled: field.text.trim() !== "" && !dialog.model.connecting
             font.capitalization: Font.MixedCase
             onClicked: dialog.model.connectToAddress(field.text)

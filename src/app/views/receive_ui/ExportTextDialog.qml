@@ -20,7 +20,9 @@ AppDialog {
         objectName: "exportNameField"
         width: dialog.availableWidth
         placeholderText: "notes"
-        background: null
+        leftPadding: 12
+        rightPadding: 12
+        background: FieldFrame { field: field; dark: dialog.darkBackground }
         selectByMouse: true
         onAccepted: if (dialog.nameGiven) dialog.accept()
     }
@@ -37,7 +39,7 @@ AppDialog {
             objectName: "exportSaveButton"
             text: "Save"
             enabled: dialog.nameGiven
-            flat: true
+            highlighted: true
             font.capitalization: Font.MixedCase
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }

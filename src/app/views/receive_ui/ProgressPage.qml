@@ -26,8 +26,18 @@ AppPage {
     // Every file arrived; a cancelled one that was never restarted makes the finish partial.
     readonly property bool allReceived: progressModel.receivedCount >= progressModel.filesCount
 
-    // Any request to close the page other than the title bar's back button asks here first.
-    function willPop() { leaveDialog.open() }
+    // Closing the window asks this first while something is on its way.
+    readonly property string busyQuestion: progressModel.running ? qsTr("Stop receiving and quit?") : ""
+    readonly property string busyExplanation: qsTr("What has not arrived yet will not be received.")
+
+    // Any request to close the page other than the title bar's back button asks here first,
+    // while something is still on its way; once everything is here, it just leaves.
+    function willPop() {
+        if (progressModel.running)
+            leaveDialog.open()
+        else
+            progressModel.leave()
+    }
 
     ProgressPageModel {
         id: progressModel
@@ -40,7 +50,7 @@ AppPage {
     header: TopBar {
         title: page.pageTitle
         leading: TopBar.Ask
-        onLeadingClicked: alert.open()
+        onLeadingClicked: progressModel.running ? alert.open() : progressModel.leave()
     }
 
     // Files.
@@ -77,7 +87,7 @@ AppPage {
 
         header: Item {
             width: fileList.width
-            height: dashboard.height + 16
+            height: dashboard.height + 16 + (finishedActions.visible ? finishedActions.height + 12 : 0)
             Dashboard {
                 id: dashboard
                 objectName: "dashboard"
@@ -86,6 +96,29 @@ AppPage {
                 timeTaken: progressModel.timeTaken
                 receivedCount: progressModel.receivedCount
                 filesCount: progressModel.filesCount
+            }
+            // Once everything is done: where the files are, and the way out.
+            Row {
+                id: finishedActions
+                objectName: "finishedActions"
+                visible: PercentageController.isFinished && !progressModel.running
+                anchors.top: dashboard.bottom
+                anchors.topMargin: 12
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 12
+                Button {
+                    objectName: "openFolderButton"
+                    text: qsTr("Open folder")
+                    font.capitalization: Font.MixedCase
+                    onClicked: progressModel.openFolder()
+                }
+                Button {
+                    objectName: "doneButton"
+                    text: qsTr("Done")
+                    highlighted: true
+                    font.capitalization: Font.MixedCase
+                    onClicked: progressModel.leave()
+                }
             }
         }
         delegate: Item {
@@ -100,7 +133,7 @@ AppPage {
                 objectName: "fileRow" + slot.index
                 anchors.horizontalCenter: parent.horizontalCenter
                 index: slot.index
-                name: slot.model.name
+                name: slot.model.shownName
                 iconKind: slot.model.iconKind
                 iconSource: slot.model.iconSource
                 iconTint: slot.model.iconTint
@@ -135,7 +168,7 @@ AppPage {
         windowWidth: page.width
         windowHeight: page.height
         text: RawTextController.rawText
-        onCopyRequested: progressModel.copyText()
+        onCopyRequested: selection => progressModel.copyText(selection)
     }
     ExtendedFloatingButton {
         id: exportButton

@@ -80,6 +80,9 @@ AppPage {
             ToolButton {
                 objectName: "connectByAddressButton"
                 Accessible.name: "Connect by address"
+                ToolTip.text: qsTr("Connect by address")
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
                 contentItem: MaterialIcon { name: "lan"; color: "white" }
                 onClicked: page.openConnectDialog()
             }
@@ -88,6 +91,9 @@ AppPage {
 
     // "Receive from a browser": the upload page runs while its dialog is open.
     property BrowserReceiveDialog browserDialog: null
+    // Closing the window asks this first while the upload page runs.
+    readonly property string busyQuestion: browserDialog ? qsTr("Stop receiving and quit?") : ""
+    readonly property string busyExplanation: qsTr("Browsers will no longer reach the upload page.")
     function openBrowserDialog() {
         const dialog = browserDialogComponent.createObject(page)
         dialog.closed.connect(() => {
@@ -131,91 +137,132 @@ AppPage {
         asset: "assets/lottie/searching.json"
     }
 
-    // Nothing found.
-    Flickable {
+    // Nothing found: why, and what the scan saw, scrolling when the window is low; the two ways
+    // on (scan again, connect by address) stay in view below.
+    Item {
+        id: emptyView
         objectName: "emptyView"
         visible: receiveModel.view === ReceivePageModel.Empty
         anchors.fill: parent
-        contentHeight: Math.max(height, emptyColumn.height)
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        // One width for the cards, so their texts line up.
+        readonly property real cardWidth: page.wide ? Math.max(page.width / 2.4, Math.min(560, page.width - 64))
+                                                    : page.width - 20
 
-        Column {
-            id: emptyColumn
-            width: parent.width
-            y: Math.max(0, (parent.height - height) / 2)
-            spacing: 4
-            topPadding: 4
-            bottomPadding: 8
+        Flickable {
+            id: emptyScroller
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: emptyActions.top
+            contentHeight: Math.max(height, emptyColumn.height)
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
 
-            LottieView {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 200
-                height: 200
-                asset: "assets/lottie/sender_not_found.json"
-                running: receiveModel.view === ReceivePageModel.Empty
-            }
-            RaisedCard {
-                objectName: "errorCard"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: page.wide ? page.width / 2.4 : page.width - 20
-                height: page.windowHeight / 2.5
-                radius: 20
-                padding: 20
-                Label {
-                    objectName: "errorText"
-                    anchors.fill: parent
-                    text: receiveModel.errorString
-                    font.bold: true
-                    font.pixelSize: page.wide ? 20 : 16
-                    horizontalAlignment: Text.AlignJustify
-                    verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.Wrap
-                    elide: Text.ElideRight
-                    color: Colors.text
+            Column {
+                id: emptyColumn
+                width: parent.width
+                y: Math.max(0, (emptyScroller.height - height) / 2)
+                spacing: 12
+                topPadding: 8
+                bottomPadding: 12
+
+                LottieView {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    // Smaller in a low window, so that the words come first.
+                    width: page.height < 800 ? 140 : 200
+                    height: width
+                    asset: "assets/lottie/sender_not_found.json"
+                    running: receiveModel.view === ReceivePageModel.Empty
+                }
+                RaisedCard {
+                    objectName: "errorCard"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: emptyView.cardWidth
+                    radius: 20
+                    padding: 20
+                    Label {
+                        objectName: "errorText"
+                        width: parent.width
+                        text: receiveModel.errorString
+                        font.bold: true
+                        font.pixelSize: page.wide ? 20 : 16
+                        horizontalAlignment: Text.AlignJustify
+                        wrapMode: Text.Wrap
+                        color: Colors.text
+                    }
+                }
+                // What the scan saw, so the user can tell a firewall from a wrong network.
+                RaisedCard {
+                    objectName: "diagnosticsCard"
+                    visible: receiveModel.diagnostics !== ""
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: emptyView.cardWidth
+                    radius: 20
+                    padding: 20
+                    elevation: 1
+                    Label {
+                        objectName: "scanDiagnostics"
+                        width: parent.width
+                        text: receiveModel.diagnostics
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 14
+                        color: Colors.text
+                    }
                 }
             }
-            RoundButton {
-                objectName: "rescanButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 88
-                height: 88
-                padding: 4
-                flat: true
-                text: "Re-scan"
-                display: AbstractButton.IconOnly
-                contentItem: MaterialIcon { name: "refresh"; size: 80; color: Colors.text }
-                Accessible.name: text
-                onClicked: receiveModel.rescan()
+        }
+
+        Rectangle {
+            id: emptyActions
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: actionRow.implicitHeight + 16
+            color: Colors.pageBackground
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Colors.dark ? "#33FFFFFF" : "#1F000000"
+                visible: emptyScroller.contentHeight > emptyScroller.height
             }
-            Label {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Re-Scan"
-                font.bold: true
-                font.pixelSize: 16
-                color: Colors.text
-            }
-            // What the scan saw, so the user can tell a firewall from a wrong network.
-            Label {
-                objectName: "scanDiagnostics"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, page.width - 32)
-                visible: text !== ""
-                topPadding: 12
-                text: receiveModel.diagnostics
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 14
-                color: Colors.text
-            }
-            Button {
-                objectName: "connectByAddressEmpty"
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Connect by address"
-                flat: true
-                highlighted: true
-                font.capitalization: Font.MixedCase
-                onClicked: page.openConnectDialog()
+            Row {
+                id: actionRow
+                anchors.centerIn: parent
+                spacing: 12
+                Button {
+                    objectName: "rescanButton"
+                    text: "Re-Scan"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    font.bold: true
+                    contentItem: Row {
+                        spacing: 8
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "refresh"
+                            size: 24
+                            color: Colors.text
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Re-Scan"
+                            font.bold: true
+                            font.pixelSize: 15
+                            color: Colors.text
+                        }
+                    }
+                    Accessible.name: "Re-scan"
+                    onClicked: receiveModel.rescan()
+                }
+                Button {
+                    objectName: "connectByAddressEmpty"
+                    text: "Connect by address"
+                    highlighted: true
+                    font.capitalization: Font.MixedCase
+                    onClicked: page.openConnectDialog()
+                }
             }
         }
     }

@@ -15,7 +15,8 @@ Item {
     required property real breakpoint
     readonly property bool sideBySide: pageWidth > breakpoint
 
-    signal copyRequested
+    // `selection` is the selected part of the text, empty when nothing is selected.
+    signal copyRequested(string selection)
 
     width: windowWidth / 1.2
     height: windowHeight / 1.4
@@ -50,12 +51,15 @@ Item {
             }
         }
 
+        // As tall as the text needs, up to the room there is; a longer text scrolls in it.
         RaisedCard {
+            id: card
             objectName: "textCard"
+            readonly property real room: view.sideBySide ? parent.height : parent.height - y
             x: view.sideBySide ? animation.width + parent.gap : 0
-            y: view.sideBySide ? 0 : animation.height + parent.gap
+            y: view.sideBySide ? Math.max(0, (parent.height - height) / 2) : animation.height + parent.gap
             width: view.sideBySide ? parent.width - x : parent.width
-            height: view.sideBySide ? parent.height : parent.height - y
+            height: Math.min(room, topPadding + bottomPadding + 44 + textArea.implicitHeight)
             radius: 20
 
             Label {
@@ -71,28 +75,39 @@ Item {
                 objectName: "copyButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: caption.verticalCenter
-                text: "Copy"
+                text: textArea.selectedText !== "" ? qsTr("Copy the selection") : qsTr("Copy")
                 display: AbstractButton.IconOnly
                 contentItem: MaterialIcon { name: "content_copy"; color: Colors.text }
                 Accessible.name: text
                 ToolTip.text: text
                 ToolTip.visible: hovered
-                onClicked: view.copyRequested()
+                onClicked: view.copyRequested(textArea.selectedText)
             }
             ScrollView {
                 id: scroll
                 anchors.fill: parent
                 anchors.topMargin: 44
                 clip: true
-                Label {
+                // Read-only, but selectable with the mouse and the keyboard.
+                TextArea {
+                    id: textArea
                     objectName: "receivedText"
-                    width: scroll.availableWidth
                     text: view.text
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignJustify
-                    font.pixelSize: view.sideBySide ? 15 : 12
+                    readOnly: true
+                    selectByMouse: true
+                    persistentSelection: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    font.pixelSize: 16
                     color: Colors.text
-                    textFormat: Text.PlainText
+                    selectionColor: Colors.accent
+                    selectedTextColor: "white"
+                    leftPadding: 0
+                    rightPadding: 0
+                    topPadding: 0
+                    bottomPadding: 0
+                    background: null
+                    Accessible.name: qsTr("Received text")
                 }
             }
         }

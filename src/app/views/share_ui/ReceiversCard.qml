@@ -22,18 +22,10 @@ RaisedCard {
                 objectName: "receiverItem"
                 width: parent.width
                 spacing: 6
-                // "All files sent" only when every file was served in full to this receiver
-                // (or the sender could not judge); otherwise how many arrived.
-                readonly property bool allReceived: model.filesReceived < 0
-                                                    || model.filesReceived >= model.filesCount
-                readonly property string statusText: !model.isCompleted
-                    ? "Sending '" + model.currentFileName + "' (" + model.currentFileNumber
-                      + " out of " + model.filesCount + " files)"
-                    : card.isRawText ? "Text is received"
-                    : allReceived ? "All files sent"
-                    : model.filesReceived + " of " + model.filesCount
-                      + (model.filesCount === 1 ? " file" : " files") + " received, "
-                      + (model.filesCount - model.filesReceived) + " skipped"
+                // What it is fetching or how it ended, as the receivers list words it;
+                // "All files sent" only when every file was served in full to this receiver.
+                readonly property string statusText: model.isCompleted && card.isRawText
+                    ? "Text is received" : model.statusText
 
                 Label {
                     objectName: "sharingStatusHeading"

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Dravnel
 
-// What the sender sees while its server runs: the QR code of its address and its details, then,
-// from the first receiver's report on, every receiver's progress. Both ways out stop the share.
+// What the sender sees while its server runs: the QR code of its address, the address to type
+// with what is shared, its details and, from the first receiver's report on, every receiver's
+// progress. Both ways out stop the share.
 AppPage {
     id: page
     objectName: "sharePage"
@@ -17,10 +18,21 @@ AppPage {
         : (shareModel.hasMultipleFiles ? "Your files are ready to be shared" : "Your file is ready to be shared")
           + "\nAsk receiver to tap on receive button"
 
+    // Closing the window asks this first: the share stops with it.
+    readonly property string busyQuestion: qsTr("Stop sharing and quit?")
+    readonly property string busyExplanation: qsTr("Receivers will no longer reach this computer's files.")
+
     // Any request to close the page other than the title bar's back button asks here first.
     function willPop() { leaveDialog.open() }
 
     SharePageModel { id: shareModel }
+
+    // The QR code's box: 200 pixels in a 1100 × 720 window, larger in a larger one; in a
+    // narrow window as wide as leaves a margin, up to 240.
+    readonly property real qrBox: wide ? Math.round(Math.max(200, Math.min(440, width / 5.5, height / 3.6)))
+                                       : Math.round(Math.max(160, Math.min(240, width - 120)))
+    // The cards: half the window when wide, never so wide that their lines become hard to read.
+    readonly property real cardWidth: wide ? Math.min(Math.max(width / 2, 520), 880) : width / 1.25
 
     header: TopBar {
         title: "Share"
@@ -52,16 +64,18 @@ AppPage {
                 horizontalItemAlignment: Grid.AlignHCenter
                 verticalItemAlignment: Grid.AlignVCenter
 
+                // Only beside the code: in a narrow window the code and the address come first.
                 LottieView {
-                    width: 240
-                    height: 240
+                    visible: page.wide
+                    width: Math.round(page.qrBox * 1.2)
+                    height: width
                     asset: "assets/lottie/share.json"
                 }
                 // The code and its quiet zone as large as whole pixels per module allow in the
-                // box: about 180 pixels in the 200 box of the wide page, the 160 box when narrow.
+                // box, which grows with the window.
                 QrCode {
                     objectName: "shareQrCode"
-                    width: page.wide ? 200 : 160
+                    width: page.qrBox
                     height: width
                     text: shareModel.skarvelURL
                 }
@@ -83,12 +97,115 @@ AppPage {
 
             Item { width: 1; height: 20 }
 
+            // What to type and what is shared: there for as long as the share runs, so that
+            // anyone who comes later can still find it.
+            RaisedCard {
+                id: addressCard
+                objectName: "addressCard"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: detailsCard.width
+                padding: page.wide ? 16 : 12
+                radius: 24
+
+                Column {
+                    width: addressCard.availableWidth
+                    spacing: 6
+
+                    Label {
+                        width: parent.width
+                        text: qsTr("Address to open in a browser, or to type in “Connect by address”")
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 13
+                        color: Colors.secondaryText
+                    }
+                    CopyableAddress {
+                        objectName: "shareAddress"
+                        width: parent.width
+                        address: shareModel.address
+                        fontSize: page.wide ? 18 : 15
+                    }
+                    Label {
+                        objectName: "otherAddresses"
+                        visible: text !== ""
+                        width: parent.width
+                        text: shareModel.otherAddressesText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 13
+                        color: Colors.secondaryText
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Colors.dark ? "#33FFFFFF" : "#1F000000"
+                    }
+                    Label {
+                        objectName: "sharedSummary"
+                        width: parent.width
+                        topPadding: 4
+                        text: shareModel.sharedSummary
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.bold: true
+                        font.pixelSize: 15
+                        color: Colors.text
+                    }
+                    Repeater {
+                        model: shareModel.firstNames
+                        delegate: Label {
+                            required property string modelData
+                            objectName: "sharedName"
+                            width: parent.width
+                            text: modelData
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            font.pixelSize: 14
+                            color: Colors.text
+                        }
+                    }
+                    Label {
+                        objectName: "sharedMore"
+                        visible: shareModel.moreCount > 0
+                        width: parent.width
+                        text: qsTr("and %1 more").arg(shareModel.moreCount)
+                        font.pixelSize: 14
+                        color: Colors.secondaryText
+                    }
+                    Label {
+                        objectName: "sharedTextPreview"
+                        visible: text !== ""
+                        width: parent.width
+                        text: shareModel.textPreview
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 4
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        font.italic: true
+                        color: Colors.text
+                    }
+                }
+            }
+
+            Item { width: 1; height: 16; visible: receiversCard.visible }
+
+            ReceiversCard {
+                id: receiversCard
+                objectName: "receiversCard"
+                visible: !ReceiverDataController.isEmpty
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: page.cardWidth
+                isRawText: page.isRawText
+                wide: page.wide
+            }
+
+            Item { width: 1; height: 16 }
+
             RaisedCard {
                 id: detailsCard
                 objectName: "detailsCard"
-                visible: ReceiverDataController.isEmpty
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: page.wide ? page.width / 2 : page.width / 1.25
+                width: page.cardWidth
                 height: page.wide ? 200 : 128
                 padding: page.wide ? 16 : 8
                 radius: 24
@@ -102,27 +219,6 @@ AppPage {
                     os: shareModel.os
                     version: shareModel.version
                 }
-            }
-
-            Label {
-                objectName: "otherAddresses"
-                visible: text !== ""
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, page.width - 32)
-                text: shareModel.otherAddressesText
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 14
-                color: Colors.text
-            }
-
-            ReceiversCard {
-                objectName: "receiversCard"
-                visible: !ReceiverDataController.isEmpty
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: page.width / 1.2
-                isRawText: page.isRawText
-                wide: page.wide
             }
         }
     }

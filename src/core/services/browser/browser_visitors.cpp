@@ -30,18 +30,21 @@ BrowserVisitors::Visitor* BrowserVisitors::find(const std::optional<QByteArray>&
     return &*it;
 }
 
+ReceiverReport BrowserVisitors::waiting(const Visitor& visitor, int filesCount) {
+    return ReceiverReport{visitor.name, kBrowserOs, QString(), 0, filesCount, false};
+}
+
 ReceiverReport BrowserVisitors::started(const Visitor& visitor, int index, const QString& fileName,
                                         int filesCount) {
     return ReceiverReport{visitor.name, kBrowserOs, fileName, index + 1, filesCount, false};
 }
 
-ReceiverReport BrowserVisitors::served(Visitor& visitor, int index, qint64 bytes,
-                                       const QString& fileName, int filesCount) {
+ReceiverReport BrowserVisitors::served(Visitor& visitor, int index, qint64 bytes, int filesCount) {
     visitor.bytesServed += bytes;
     visitor.filesDone.insert(index);
     if (visitor.filesDone.size() >= filesCount)
         return ReceiverReport{visitor.name, kBrowserOs, QString(), 0, filesCount, true};
-    return ReceiverReport{visitor.name, kBrowserOs, fileName, index + 1, filesCount, false};
+    return waiting(visitor, filesCount);
 }
 
 } // namespace dravnel

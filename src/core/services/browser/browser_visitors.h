@@ -29,12 +29,15 @@ public:
     // The visitor that `token` names, if it was issued to `address`.
     Visitor* find(const std::optional<QByteArray>& token, const QHostAddress& address);
 
+    // The receivers-list entry for a visitor between downloads: just approved, or after a file
+    // ended (how many arrived goes beside it, as the entry's files received).
+    static ReceiverReport waiting(const Visitor& visitor, int filesCount);
     // The receivers-list entry for a visitor who starts file `index` (0-based) of `filesCount`.
     static ReceiverReport started(const Visitor& visitor, int index, const QString& fileName,
                                   int filesCount);
-    // Counts a file served whole; answers the entry to show, complete once every file was.
-    static ReceiverReport served(Visitor& visitor, int index, qint64 bytes, const QString& fileName,
-                                 int filesCount);
+    // Counts a file served whole; answers the entry to show, complete once every file was,
+    // waiting for the next one otherwise.
+    static ReceiverReport served(Visitor& visitor, int index, qint64 bytes, int filesCount);
 
 private:
     QHash<QByteArray, Visitor> m_visitors;

@@ -1,6 +1,7 @@
 #include "services/receive/browser_upload_service.h"
 
 #include "app_data/app_data.h"
+#include "methods/assets.h"
 #include "methods/history.h"
 #include "platform/platform.h"
 #include "services/browser/browser_access.h"
@@ -108,6 +109,7 @@ Result<> BrowserUploadService::start() {
     m_addresses = served;
     m_port = server->serverPort();
     m_ownerName = app_data::username().value_or(QStringLiteral("Dravnel"));
+    m_ownerAvatar = methods::loadAssetBytes(app_data::avatarPathOrDefault()).value_or(QByteArray());
     m_pageAddress = QStringLiteral("http://") + hostText(served.first(), m_port) + QLatin1Char('/');
     m_visitors = BrowserVisitors();
     m_waitingApprovals->clear();
@@ -154,6 +156,9 @@ void BrowserUploadService::handle(const HttpRequest& request, const HttpResponse
     } else if (isGet && path == "/browser/upload.js") {
         answerPage(response, "text/javascript; charset=utf-8",
                    pageResource(QStringLiteral("upload.js")));
+    } else if (isGet && path == "/browser/avatar.png") {
+        // The receiver's picture, as the download page shows the sender's.
+        answerPage(response, "image/png", m_ownerAvatar);
     } else if (isGet && path == "/browser/info") {
         const bool approved =
             m_visitors.find(pages::visitorToken(request), request.peerAddress) != nullptr;

@@ -77,6 +77,7 @@ private:
     QString m_pageAddress;
     quint16 m_port = 0;
     QString m_ownerName;
+    QByteArray m_ownerAvatar;
     BrowserVisitors m_visitors;
     // Addresses whose access request waits for the user.
     std::shared_ptr<QSet<QHostAddress>> m_waitingApprovals = std::make_shared<QSet<QHostAddress>>();

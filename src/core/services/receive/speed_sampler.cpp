@@ -46,12 +46,6 @@ SpeedSampler::Step SpeedSampler::onProgress(qint64 received, qint64 total, qint6
     if (!m_sampleBytes) {
         m_sampleBytes = received;
         m_sampleTimeUs = elapsedUs;
-        // Lowest and highest speed start again with every file, from its first sample.
-        if (const auto first = speedOf(*m_sampleBytes, *m_sampleTimeUs)) {
-            figures.maxSpeed = *first;
-            figures.minSpeed = *first;
-            step.extremesChanged = true;
-        }
     } else {
         m_sampleBytes = received - *m_sampleBytes;
         m_sampleTimeUs = elapsedUs - *m_sampleTimeUs;
@@ -60,7 +54,15 @@ SpeedSampler::Step SpeedSampler::onProgress(qint64 received, qint64 total, qint6
     if (m_callbacks % 10 == 0) {
         if (const auto speed = speedOf(*m_sampleBytes, *m_sampleTimeUs)) {
             figures.speed = *speed;
-            if (*speed > figures.maxSpeed) {
+            // The lowest and highest are of the speed shown, and start again with every file
+            // from its first shown speed: a first piece that arrived from a buffer in no time
+            // is no speed anyone saw.
+            if (!m_shownSpeed) {
+                m_shownSpeed = true;
+                figures.maxSpeed = *speed;
+                figures.minSpeed = *speed;
+                step.extremesChanged = true;
+            } else if (*speed > figures.maxSpeed) {
                 figures.maxSpeed = *speed;
                 step.extremesChanged = true;
             } else if (*speed < figures.minSpeed) {

@@ -15,7 +15,8 @@ struct SpeedFigures {
 
 // Turns the progress callbacks of one download attempt into the figures the Progress page
 // shows. The percentage follows every callback; the speed and the time left only every tenth
-// one, which bounds how often the shared values redraw their views.
+// one, which bounds how often the shared values redraw their views. The lowest and highest
+// speeds are of those shown speeds.
 //
 // The sample figures are not differences between neighbouring callbacks: each new sample
 // subtracts the previous sample figure itself, so they are alternating sums of the received
@@ -46,6 +47,7 @@ private:
     int m_callbacks = 0;
     std::optional<qint64> m_sampleBytes;
     std::optional<qint64> m_sampleTimeUs;
+    bool m_shownSpeed = false; // a speed was shown for this attempt
 };
 
 } // namespace dravnel

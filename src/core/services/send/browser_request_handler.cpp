@@ -86,8 +86,17 @@ bool BrowserRequestHandler::handle(const HttpRequest& request, const HttpRespons
         }
         json list{{"approved", true}, {"type", session.type().toStdString()}};
         list["files"] = std::move(files);
-        if (session.isRawText)
+        if (session.isRawText) {
             list["text"] = session.sharedText.toStdString();
+            // The page shows the text it is handed here: the visitor has it.
+            if (const BrowserVisitors::Visitor* visitor =
+                    m_visitors->find(token, request.peerAddress);
+                visitor && m_hooks.report)
+                m_hooks.report({visitor->receiverId,
+                                ReceiverReport{visitor->name, QStringLiteral("browser"), QString(),
+                                               0, 0, true},
+                                -1});
+        }
         answerJson(response, list);
         return true;
     }
@@ -105,11 +114,19 @@ bool BrowserRequestHandler::handle(const HttpRequest& request, const HttpRespons
 void BrowserRequestHandler::askForAccess(const HttpRequest& request,
                                          const HttpResponsePtr& response) const {
     // One waiting request per address, shared with the receivers' access requests.
-    askVisitorAccess(m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr, request, response,
-                     m_waitingApprovals, VisitorAsks{m_session->isRawText, false},
-                     [visitors = m_visitors](const QHostAddress& peer, const QString& name) {
-                         return std::optional<QByteArray>(visitors->admit(peer, name));
-                     });
+    askVisitorAccess(
+        m_hooks.approvalPrompt ? m_hooks.approvalPrompt() : nullptr, request, response,
+        m_waitingApprovals, VisitorAsks{m_session->isRawText, false},
+        [visitors = m_visitors, report = m_hooks.report,
+         filesCount = int(m_session->fileList.size())](const QHostAddress& peer,
+                                                       const QString& name) {
+            const QByteArray token = visitors->admit(peer, name);
+            // Listed from its approval on, before its first download.
+            const BrowserVisitors::Visitor* visitor = visitors->find(token, peer);
+            if (visitor && report)
+                report({visitor->receiverId, BrowserVisitors::waiting(*visitor, filesCount), 0});
+            return std::optional<QByteArray>(token);
+        });
 }
 
 void BrowserRequestHandler::download(const QByteArray& token, const QHostAddress& peer,
@@ -126,16 +143,28 @@ void BrowserRequestHandler::download(const QByteArray& token, const QHostAddress
         BrowserVisitors::Visitor* visitor = m_visitors->find(token, peer);
         if (!visitor || !m_hooks.report)
             return;
+        const auto received = [](const BrowserVisitors::Visitor& v) {
+            return int(v.filesDone.size());
+        };
         m_hooks.report({visitor->receiverId,
-                        BrowserVisitors::started(*visitor, index, file.name, filesCount)});
+                        BrowserVisitors::started(*visitor, index, file.name, filesCount),
+                        received(*visitor)});
+        QObject::connect(&answer, &HttpResponse::finished, &answer,
+                         [visitors = m_visitors, report = m_hooks.report, token, peer, index,
+                          filesCount, size = file.size, received] {
+                             if (BrowserVisitors::Visitor* served = visitors->find(token, peer)) {
+                                 const ReceiverReport shown =
+                                     BrowserVisitors::served(*served, index, size, filesCount);
+                                 report({served->receiverId, shown, received(*served)});
+                             }
+                         });
+        // A download the browser gave up (or the page closed) no longer shows as under way.
         QObject::connect(
-            &answer, &HttpResponse::finished, &answer,
-            [visitors = m_visitors, report = m_hooks.report, token, peer, index, filesCount,
-             name = file.name, size = file.size] {
-                if (BrowserVisitors::Visitor* served = visitors->find(token, peer)) {
-                    report({served->receiverId,
-                            BrowserVisitors::served(*served, index, size, name, filesCount)});
-                }
+            &answer, &HttpResponse::abandoned, &answer,
+            [visitors = m_visitors, report = m_hooks.report, token, peer, filesCount, received] {
+                if (const BrowserVisitors::Visitor* left = visitors->find(token, peer))
+                    report({left->receiverId, BrowserVisitors::waiting(*left, filesCount),
+                            received(*left)});
             });
     });
 }

@@ -62,6 +62,9 @@ public:
     // Every address the share serves on, the one shown first (bound ones while serving).
     QStringList serverAddresses() const { return m_serverAddresses; }
     QStringList fileList() const { return m_fileList; }
+    // Per file of fileList, its path inside the folder it was chosen in; empty when the files
+    // were chosen one by one.
+    QStringList relativePaths() const { return m_relativePaths; }
     qint64 randomSecretCode() const { return m_randomSecretCode; }
     QByteArray avatar() const { return m_avatar; }
     QString skarvelURL() const { return m_skarvelURL; }

@@ -94,6 +94,7 @@
     status(failed === 0 ? 'All files sent.' : failed + ' of ' + files.length + ' files failed.');
     $('files').value = '';
     $('files').disabled = false;
+    $('chosen').textContent = 'No file chosen yet';
     // A refused upload may look like a dropped connection: the access may have ended (the
     // receiver stopped or started again).
     if (failed > 0) await checkAccess();
@@ -115,7 +116,14 @@
     show('access', false);
     status('');
     show('pick', true);
-    $('files').onchange = () => { $('send').disabled = $('files').files.length === 0; };
+    $('files').onchange = () => {
+      const chosen = Array.from($('files').files);
+      $('send').disabled = chosen.length === 0;
+      const total = chosen.reduce((sum, file) => sum + file.size, 0);
+      $('chosen').textContent = chosen.length === 0 ? 'No file chosen yet'
+        : chosen.length === 1 ? chosen[0].name + ' (' + formatSize(total) + ')'
+        : chosen.length + ' files chosen (' + formatSize(total) + ')';
+    };
     $('send').onclick = sendAll;
     $('files').focus();
   }
