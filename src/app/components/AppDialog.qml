@@ -35,7 +35,9 @@ Dialog {
         objectName: "dialogBackground"
         radius: dialog.cornerRadius
         color: dialog.Material.dialogColor
-        layer.enabled: true
+        // Qt Quick's software renderer has no shader effects: the shadow would take the
+        // background with it.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: ElevationEffect { elevation: 24 }
     }
 

@@ -265,10 +265,17 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
          call(QStringLiteral("appRoot"), "mayClose"),
          {share, QStringLiteral("quitDialog")}},
         {{}, closeTopmost(), {share}},
-        // A text share: the first lines of the text under the address.
+        // A text share: the first lines of the text under the address. The file share ends
+        // first, as its page's way out would end it.
+        {{},
+         [this] {
+             m_services.engine.call([](TransferEngine& engine) { engine.sender().closeServer(); });
+             m_services.receiverData.clear();
+             m_services.navigator.clearAndOpenHome();
+         },
+         {shell}},
         {QStringLiteral("transfer-39c-share-text-wide-dark"),
          [this] {
-             m_services.receiverData.clear();
              m_services.sharing.setSharedText(QStringLiteral(
                  "Wi-Fi at the cabin: Fjellbu-Guest\nPassword: blue-kettle-42\n\nKeys are "
                  "under the second flower pot.\nBack on Sunday."));
@@ -351,7 +358,8 @@ QList<ScreenshotTour::Shot> ScreenshotTour::transferScreenShots() {
                  Q_EMIT engine.browserUploads.uploadProgress(2, 1000000, 2400000);
              });
          },
-         {receive, QStringLiteral("browserReceiveDialog"), [this] {
+         {receive, QStringLiteral("browserReceiveDialog"),
+          [this] {
               const QObject* button = find(QStringLiteral("browserOpenFolder"));
               return button && button->property("visible").toBool();
           }}},
