@@ -36,12 +36,18 @@ RowLayout {
     ToolButton {
         objectName: "copyAddressButton"
         text: qsTr("Copy")
-        icon.width: 20
-        icon.height: 20
-        contentItem: RowLayout {
+        // A plain Row: a layout as a control's content item is resized from inside its own
+        // layout pass, which Qt 6.4 does not survive.
+        contentItem: Row {
             spacing: 6
-            MaterialIcon { name: "content_copy"; size: 18; color: row.textColor }
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "content_copy"
+                size: 18
+                color: row.textColor
+            }
             Label {
+                anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Copy")
                 font.pixelSize: 14
                 color: row.textColor

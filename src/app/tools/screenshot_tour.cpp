@@ -159,13 +159,10 @@ QList<ScreenshotTour::Shot> ScreenshotTour::reviewed(const QList<Shot>& shots,
                         .arg(size.width())
                         .arg(size.height())
                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                result.append({name,
-                               [this, size, dark, look] {
-                                   // A dialog keeps the look it opened with.
-                                   look(dark, dark);
-                                   resize(size);
-                               },
-                               shot.ready});
+                // The theme first, settled, then the size: the two at once rebuild rows of
+                // a layout while it is being resized, which Qt 6.4 does not survive.
+                result.append({QString(), [dark, look] { look(dark, dark); }, shot.ready});
+                result.append({name, [this, size] { resize(size); }, shot.ready});
             }
         }
         result.append({QString(),
