@@ -14,9 +14,10 @@
 #   BENCH_RUNS   runs to take the median of (3)
 #   BENCH_IDLE   seconds without input before the idle figure (65; under 60 measures nothing
 #                idle, which only makes sense for a program that never rests)
-#   BENCH_BACKEND  software: Qt Quick's software renderer (the default); opengl: Qt's default
-#                OpenGL renderer drawn by Mesa on the processor (llvmpipe), which redraws the
-#                whole window for every frame
+#   BENCH_BACKEND  software: Qt Quick's software renderer (the default); opengl: Qt's OpenGL
+#                renderer forced, drawn by Mesa on the processor (llvmpipe), which redraws the
+#                whole window for every frame; auto: the program's own choice (on llvmpipe it
+#                takes the software renderer)
 # Build the program in Release first for figures worth quoting: scripts/build --release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,8 +28,9 @@ idle_wait=${BENCH_IDLE:-65}
 backend=${BENCH_BACKEND:-software}
 case "$backend" in
     software) renderer=(QT_QUICK_BACKEND=software) ;;
-    opengl) renderer=(LIBGL_ALWAYS_SOFTWARE=1) ;;
-    *) echo "BENCH_BACKEND is software or opengl" >&2; exit 2 ;;
+    opengl) renderer=(LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl) ;;
+    auto) renderer=(LIBGL_ALWAYS_SOFTWARE=1) ;;
+    *) echo "BENCH_BACKEND is software, opengl or auto" >&2; exit 2 ;;
 esac
 window_s=10
 

@@ -86,7 +86,8 @@ received="$work/receiver/Downloads/Dravnel/big.bin"
 busy_sender=()
 busy_receiver=()
 # Window to window, measuring both windows a second at a time while the file comes in; the
-# window in which it ended is dropped. Sets windows_last to the transfer's seconds.
+# window in which it ended is dropped. Sets windows_last to the transfer's seconds: from the
+# Progress page to the last byte written.
 windows_once() {
     rm -f "$received"
     ask sender share-files "$work/outbox/big.bin" >/dev/null
@@ -111,8 +112,10 @@ windows_once() {
         fi
     done
     ask receiver wait-finished >/dev/null
+    # The last byte's time, not the end of the measuring second it fell in: the terminal
+    # programs' figure is their own timing of the transfer, to the byte.
     local ended
-    ended=$(date +%s.%N)
+    ended=$(stat -c %.9Y "$received")
     same_file "$received"
     ask receiver leave >/dev/null
     ask sender leave >/dev/null
