@@ -79,7 +79,7 @@ AppPage {
             },
             ToolButton {
                 objectName: "connectByAddressButton"
-                Accessible.name: "Connect by address"
+                Accessible.name: qsTr("Connect by address")
                 ToolTip.text: qsTr("Connect by address")
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
@@ -233,7 +233,7 @@ AppPage {
                 spacing: 12
                 Button {
                     objectName: "rescanButton"
-                    text: "Re-Scan"
+                    text: qsTr("Re-Scan")
                     flat: true
                     font.capitalization: Font.MixedCase
                     font.bold: true
@@ -247,7 +247,7 @@ AppPage {
                         }
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "Re-Scan"
+                            text: qsTr("Re-Scan")
                             font.bold: true
                             font.pixelSize: 15
                             color: Colors.text
@@ -258,7 +258,7 @@ AppPage {
                 }
                 Button {
                     objectName: "connectByAddressEmpty"
-                    text: "Connect by address"
+                    text: qsTr("Connect by address")
                     highlighted: true
                     font.capitalization: Font.MixedCase
                     onClicked: page.openConnectDialog()
