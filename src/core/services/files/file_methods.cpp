@@ -8,8 +8,6 @@
 #include "services/files/part_file.h"
 #include "services/files/paths_info.h"
 #include "services/files/peer_file_names.h"
-#include "services/http/peer_network.h"
-#include "services/http/peer_request.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +15,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTimer>
 #include <nlohmann/json.hpp>
 
 namespace dravnel {
@@ -55,7 +52,6 @@ const QString kSaveFolderName = QStringLiteral("Dravnel");
 
 // How many "name (n).ext" alternatives are tried before giving up on a taken name.
 constexpr int kMaxAlternatives = 10000;
-constexpr int kPathsIdleTimeoutMs = 30000;
 
 QString joinWithSeparator(const QString& folder, const QString& name) {
     const QChar separator = Platform::instance().pathSeparator();
@@ -224,23 +220,9 @@ std::optional<QString> FileMethods::interruptedSavePath(const QString& folder,
 
 void FileMethods::getFileNames(PeerNetwork& network, const SenderModel& sender,
                                std::function<void(std::optional<QStringList> names)> done) {
-    const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
-    if (!url) {
-        qCDebug(lcFiles).noquote()
-            << QStringLiteral("Cannot ask for the file names: ") + url.error();
-        QTimer::singleShot(0, [done = std::move(done)] { done(std::nullopt); });
-        return;
-    }
-    PeerRequestLimits limits;
-    limits.idleTimeoutMs = kPathsIdleTimeoutMs;
-    const qsizetype maxPaths = PathsInfo::maxPathsOf(sender);
-    limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
-    PeerRequest::get(
-        network, *url, {}, limits, [sender, maxPaths, done = std::move(done)](PeerAnswer answer) {
+    PathsInfo::fetch(
+        network, sender, [sender, done = std::move(done)](const Result<PathsInfo>& info) {
             const Result<QStringList> names = [&]() -> Result<QStringList> {
-                if (!answer)
-                    return Error{answer.error()};
-                const Result<PathsInfo> info = PathsInfo::parse(*answer, maxPaths);
                 if (!info)
                     return Error{info.error()};
                 if (const std::optional<QStringList> names = info->displayNames(sender))

@@ -2,10 +2,45 @@
 
 #include "methods/path_names.h"
 #include "services/files/peer_file_names.h"
+#include "services/http/peer_network.h"
+#include "services/http/peer_request.h"
 
+#include <QTimer>
 #include <nlohmann/json.hpp>
 
 namespace dravnel {
+
+namespace {
+
+// How long the sender may keep the list waiting between two pieces of it.
+constexpr int kIdleTimeoutMs = 30000;
+
+} // namespace
+
+void PathsInfo::fetch(PeerNetwork& network, const SenderModel& sender,
+                      std::function<void(Result<PathsInfo>)> done, QObject* context) {
+    const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
+    if (!url) {
+        QTimer::singleShot(0, context ? context : &network,
+                           [done = std::move(done), error = url.error()] { done(Error{error}); });
+        return;
+    }
+    PeerRequestLimits limits;
+    limits.idleTimeoutMs = kIdleTimeoutMs;
+    // Bounded by what the announced files can need, and read without building a tree.
+    const qsizetype maxPaths = maxPathsOf(sender);
+    limits.maxBodyBytes = maxAnswerBytes(maxPaths);
+    PeerRequest::get(
+        network, *url, {}, limits,
+        [maxPaths, done = std::move(done)](PeerAnswer answer) {
+            if (!answer) {
+                done(Error{answer.error()});
+                return;
+            }
+            done(parse(*answer, maxPaths));
+        },
+        context);
+}
 
 Result<PathsInfo> PathsInfo::fromJson(const nlohmann::ordered_json& object) {
     const auto fail = [](const char* why) { return Error{QString::fromUtf8(why)}; };

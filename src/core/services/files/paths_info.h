@@ -5,10 +5,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace dravnel {
+
+class PeerNetwork;
 
 // The sender's answer to "/getpaths".
 struct PathsInfo {
@@ -34,6 +37,11 @@ struct PathsInfo {
     static qint64 maxAnswerBytes(qsizetype maxPaths);
     // The bound for a sender: its announced "files-count", or kDefaultMaxPaths.
     static qsizetype maxPathsOf(const SenderModel& sender);
+    // Asks the sender for its "/getpaths" over `network`, bounded by maxPathsOf(sender), and
+    // answers later, never before it returns: the parsed answer, or why there is none. The
+    // request ends with `context`, when one is given.
+    static void fetch(PeerNetwork& network, const SenderModel& sender,
+                      std::function<void(Result<PathsInfo>)> done, QObject* context = nullptr);
 
     // The name passed on for file `index`: the package name for application packages,
     // otherwise the sender's full path. nullopt for a package path that is too short.

@@ -212,24 +212,10 @@ void FileReceiver::receiveFiles(const SenderModel& sender, qint64 code, Done don
     m_totalTime = 0;
     m_reports.startTransfer();
     auto walk = std::make_shared<Walk>(*this, sender, std::move(done));
-    const Result<QUrl> url = senderUrl(sender, QStringLiteral("/getpaths"));
-    if (!url) {
-        later([walk, error = url.error()] { walk->stop(error); });
-        return;
-    }
-    PeerRequestLimits limits;
-    limits.idleTimeoutMs = kIdleTimeoutMs;
-    // Bounded by what the announced files can need, and read without building a tree.
     const qsizetype maxPaths = PathsInfo::maxPathsOf(sender);
-    limits.maxBodyBytes = PathsInfo::maxAnswerBytes(maxPaths);
-    PeerRequest::get(
-        m_network, *url, {}, limits,
-        [this, walk, code, maxPaths](PeerAnswer answer) {
-            Result<PathsInfo> info = [&]() -> Result<PathsInfo> {
-                if (!answer)
-                    return Error{answer.error()};
-                return PathsInfo::parse(*answer, maxPaths);
-            }();
+    PathsInfo::fetch(
+        m_network, sender,
+        [this, walk, code, maxPaths](Result<PathsInfo> info) {
             if (!info) {
                 walk->stop(QStringLiteral("no list of paths: ") + info.error());
                 return;
